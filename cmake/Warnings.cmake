@@ -5,7 +5,8 @@ target_compile_options(project_warnings INTERFACE
   -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough
   $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual>)
 
-option(TARLIN_WERROR "Treat warnings as errors" ON)
+# Off by default: a packager's newer compiler may raise new warnings; CI and the test script turn it on.
+option(TARLIN_WERROR "Treat warnings as errors" OFF)
 if(TARLIN_WERROR)
   target_compile_options(project_warnings INTERFACE -Werror)
 endif()

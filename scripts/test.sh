@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --tests
-scripts/build.sh -DTARLIN_TESTS=ON -DTARLIN_BENCH=ON
+scripts/build.sh -DTARLIN_TESTS=ON -DTARLIN_BENCH=ON -DTARLIN_WERROR=ON
 cd build
 ctest --output-on-failure --timeout 600 -j "$(nproc)"
