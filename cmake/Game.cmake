@@ -1,6 +1,6 @@
 # The game's code as a library, linked by the executable and by the tests.
 add_library(tarlin_game STATIC
-  app/Platform.cpp
+  $<IF:$<PLATFORM_ID:Windows>,app/Platform_win.cpp,app/Platform.cpp>
   app/RunError.cpp
   app/u_Main.cpp
   app/u_SceneM.cpp
@@ -24,7 +24,8 @@ add_library(tarlin_game STATIC
 )
 target_include_directories(tarlin_game PUBLIC app engine game menu settings ui
                                               ${PROJECT_SOURCE_DIR}/omega/include)
-target_link_libraries(tarlin_game PUBLIC tarlin_common SDL2::SDL2 ${CMAKE_DL_LIBS}
+target_link_libraries(tarlin_game PUBLIC tarlin_common $<$<NOT:$<PLATFORM_ID:Windows>>:SDL2::SDL2>
+                                         ${CMAKE_DL_LIBS}
                                   PRIVATE project_warnings)
 
 add_executable(tarlin app/main.cpp)

@@ -9,7 +9,14 @@
 #include <set>
 #include <span>
 
+#if defined(TARLIN_NATIVE_MIDI)
+// Windows: MIDI goes to the system's own synthesiser (midi_synth_win.cpp); no FluidSynth here.
+using fluid_settings_t = void;
+using fluid_synth_t = void;
+using fluid_player_t = void;
+#else
 #include <fluidsynth.h>
+#endif
 
 #include "midi_file.h"
 

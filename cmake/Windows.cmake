@@ -1,0 +1,19 @@
+# The Windows build (cross-compiled with cmake/mingw-w64.cmake): tarlin.exe beside Data\ with the
+# engine, OMEGA.dll, and the DLLs it needs.
+
+# The POSIX calls the game's file code makes, over the Windows C library (compat/win/).
+target_include_directories(tarlin_game BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/compat/win)
+target_compile_definitions(tarlin_game PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
+target_compile_definitions(tarlin_common PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
+
+# The executable needs nothing but Windows itself: the C++ run-time is linked in, and it is a
+# windowed program (no console window opens beside the game).
+set_target_properties(tarlin PROPERTIES WIN32_EXECUTABLE ON)
+target_link_options(tarlin PRIVATE -static)
+
+# The engine: its C++ and thread run-time linked in, so Data\ holds only OMEGA.dll and the SDL
+# libraries. Only the functions marked OMEGA_API in omega.h are exported.
+target_compile_definitions(omega_core PUBLIC TARLIN_NATIVE_MIDI WIN32_LEAN_AND_MEAN NOMINMAX)
+target_link_options(OMEGA PRIVATE -static-libgcc -static-libstdc++ -Wl,--no-undefined)
+target_link_libraries(OMEGA PRIVATE -Wl,-Bstatic winpthread -Wl,-Bdynamic)
+set_target_properties(OMEGA PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${GAME_DATA_DIR})

@@ -1,0 +1,23 @@
+// On Windows the game's own names are the host's names: the file system ignores letter case and
+// takes backslashes, so a name only changes its encoding (Windows-1251 to the wide characters the
+// system calls take).
+#include "host_path.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace hostpath {
+
+std::filesystem::path Resolve(std::string_view windows_path) {
+    if (windows_path.empty()) return {};
+    const int size = static_cast<int>(windows_path.size());
+    const int n = ::MultiByteToWideChar(1251, 0, windows_path.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    ::MultiByteToWideChar(1251, 0, windows_path.data(), size, wide.data(), n);
+    return std::filesystem::path(wide);
+}
+
+std::filesystem::path ResolveLibrary(std::string_view windows_path) { return Resolve(windows_path); }
+
+} // namespace hostpath
