@@ -14,6 +14,6 @@ target_link_options(tarlin PRIVATE -static)
 # The engine: its C++ and thread run-time linked in, so Data\ holds only OMEGA.dll and the SDL
 # libraries. Only the functions marked OMEGA_API in omega.h are exported.
 target_compile_definitions(omega_core PUBLIC TARLIN_NATIVE_MIDI WIN32_LEAN_AND_MEAN NOMINMAX)
-target_link_options(OMEGA PRIVATE -static-libgcc -static-libstdc++ -Wl,--no-undefined)
-target_link_libraries(OMEGA PRIVATE -Wl,-Bstatic winpthread -Wl,-Bdynamic)
+# (-static affects only libraries named with -l; the SDL import libraries are linked by their path.)
+target_link_options(OMEGA PRIVATE -static -Wl,--no-undefined)
 set_target_properties(OMEGA PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${GAME_DATA_DIR})

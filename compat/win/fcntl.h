@@ -2,6 +2,8 @@
 // std::filesystem::path gives on Windows), and every file opens in binary mode, so the files'
 // CR LF line ends and their bytes are written and read exactly as they are.
 #pragma once
+// Treated as a system header: it wraps one, and its #include_next is no portable C++.
+#pragma GCC system_header
 
 #include_next <fcntl.h>
 

@@ -63,6 +63,12 @@ std::optional<std::vector<std::uint8_t>> ReadIfMidi(const fs::path& path) {
     return bytes;
 }
 
+// SDL takes file names in UTF-8 on every system (a Windows path holds wide characters).
+std::string Utf8Name(const fs::path& path) {
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+}
+
 // Loads a file that is not MIDI by its content through SDL_mixer. SDL_mixer goes by the file
 // name's extension first: a file named as MIDI must be judged by its content alone, or SDL_mixer
 // would hand it to its own MIDI player (which reloads a SoundFont for every file).
@@ -71,10 +77,10 @@ Mix_Music* LoadWithMixer(const fs::path& path) {
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension == ".mid" || extension == ".midi" || extension == ".kar" || extension == ".rmi") {
-        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+        SDL_RWops* file = SDL_RWFromFile(Utf8Name(path).c_str(), "rb");
         return file != nullptr ? Mix_LoadMUS_RW(file, 1) : nullptr;
     }
-    return Mix_LoadMUS(path.c_str());
+    return Mix_LoadMUS(Utf8Name(path).c_str());
 }
 
 } // namespace
