@@ -55,6 +55,15 @@ if [[ -f LICENSE ]]; then crlf LICENSE >"$stage/LICENSE.txt"; fi
 
 zip_path=$root/build-win/$name.zip
 rm -f "$zip_path"
-# Names in UTF-8, flagged as such, so that Windows shows ПРОЧТИ.txt by its name.
-(cd build-win/stage && LC_ALL=C.UTF-8 zip -qr -9 "$zip_path" "$name")
+# Python's zipfile marks UTF-8 names as such (Info-ZIP's zip does not), so that Windows shows
+# ПРОЧТИ.txt by its name.
+(cd build-win/stage && python3 - "$zip_path" "$name" <<'EOF'
+import os, sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+    for folder, dirs, files in os.walk(sys.argv[2]):
+        dirs.sort()
+        for f in sorted(files):
+            z.write(os.path.join(folder, f))
+EOF
+)
 echo "$zip_path ($(du -k "$zip_path" | cut -f1) KiB)"

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 host=x86_64-w64-mingw32
 
-need=(wine wine64 xvfb xauth xdotool imagemagick x11-utils unzip zip binutils-mingw-w64-x86-64)
+need=(wine wine64 xvfb xauth xdotool imagemagick x11-utils unzip python3 binutils-mingw-w64-x86-64)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
@@ -101,7 +101,8 @@ fresh() {
 win_pid=
 launch() { # starts tarlin.exe in $out/game; its exit code lands in $out/exit
   rm -f "$out/exit"
-  (cd "$out/game" && wine tarlin.exe >"$out/stdout.txt" 2>"$out/stderr.txt"; echo $? >"$out/exit") &
+  (cd "$out/game" && WINEDEBUG=${run_debug:-$WINEDEBUG} wine tarlin.exe >"$out/stdout.txt" 2>"$out/stderr.txt"
+   echo $? >"$out/exit") &
   win_pid=$!
 }
 wait_exit() { # <seconds>: the game's exit code, or "running"
@@ -125,7 +126,7 @@ linux_menu() {
   rm -f "$out/linux/Data"/*.dll
   cp build/game/Data/OMEGA.so "$out/linux/Data/"
   cp build/game/tarlin "$out/linux/"
-  (cd "$out/linux" && ./tarlin >"$out/linux-stderr.txt" 2>&1) &
+  (cd "$out/linux" && exec ./tarlin >"$out/linux-stderr.txt" 2>&1) &
   local pid=$!
   local w
   w=$(timeout 20 xdotool search --sync --onlyvisible --name brenox | head -n1)
@@ -133,15 +134,15 @@ linux_menu() {
   park_pointer
   sleep 2
   shot linux-menu
-  xdotool key --window "$w" Escape >/dev/null 2>&1
-  wmctrl_close "$w"
-  wait "$pid"
+  kill "$pid"
+  wait "$pid" 2>/dev/null
+  return 0
 }
-wmctrl_close() { xdotool windowclose "$1" >/dev/null 2>&1 || kill %1 2>/dev/null; }
 
 menu_opens_centred() {
   fresh
-  launch
+  # Wine's multimedia trace shows the melody reaching Windows' MIDI output (see the next check).
+  run_debug=-all,trace+winmm launch
   local w geometry
   w=$(find_window brenox)
   [[ -n $w ]] || { echo "no window"; cat "$out/stderr.txt"; return 1; }
@@ -174,7 +175,8 @@ play_starts_the_first_melody() {
   differing=$(compare -metric AE -fuzz 8% "$out/windows-menu.png" "$out/windows-quiz.png" null: 2>&1)
   echo "pixels changed from the menu: $differing"
   [[ ${differing%%.*} -gt 20000 ]] || return 1
-  grep -i "midi" "$out/stderr.txt" || true
+  # The first melody went to Windows' MIDI output (which has no device here: silence).
+  grep -m1 "midiStreamOpen" "$out/stderr.txt"
 }
 
 exit_ends_with_zero() {

@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 host=x86_64-w64-mingw32
 sources=(libsdl2/bookworm libsdl2-image/bookworm libsdl2-mixer/bookworm)
 tools=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-       mingw-w64-x86-64-dev cmake ninja-build dpkg-dev)
+       mingw-w64-x86-64-dev cmake ninja-build dpkg-dev python3)
 
 log() { echo "windows-deps: $*" >&2; }
 sudo=()
@@ -47,7 +47,7 @@ fi
 # The exact source files (name and version) each package would be built from.
 dscs=()
 for s in "${sources[@]}"; do
-  dsc=$(apt-get source --print-uris -qq "$s" | grep -o "[^/']*\.dsc'" | tr -d "'")
+  dsc=$(apt-get source --print-uris -qq "$s" | grep -o "[^/']*\.dsc'" | tr -d "'" | sed 's/%2b/+/g')
   [[ -n "$dsc" ]] || { log "no source package for $s"; exit 1; }
   dscs+=("$dsc")
 done
