@@ -15,7 +15,7 @@ cmake --build build
 
 prefix=$(scripts/windows-deps.sh | tail -n1)
 export TARLIN_WIN_PREFIX=$prefix
-cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+cmake -S . -B build-win -G Ninja --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARLIN_WERROR=ON >/dev/null
 cmake --build build-win --target tarlin OMEGA
 

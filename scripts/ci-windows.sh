@@ -22,7 +22,7 @@ if [[ ${#missing[@]} -gt 0 ]]; then
 fi
 
 start=$SECONDS
-zip_line=$(scripts/build-windows.sh | tail -n1) || { echo "Windows: the build failed"; exit 1; }
+zip_line=$(scripts/build-windows.sh | tail -n1) || { echo "Windows: 0 passed, 1 failed (the build)"; exit 1; }
 zip=${zip_line%% (*}
 echo "built $zip_line in $((SECONDS - start)) s"
 
@@ -52,7 +52,7 @@ exports_are_the_interface() {
   local got want
   got=$("$host-objdump" -p "$pristine/Data/OMEGA.dll" |
         awk '/\[Ordinal\/Name Pointer\] Table/ {t = 1; next} t && NF == 0 {t = 0} t {print $NF}' | sort)
-  want=$(grep -o '[A-Za-z_0-9]*;' omega/exports.map | tr -d ';' | sort)
+  want=$(grep -o '[A-Za-z_][A-Za-z_0-9]*;' omega/exports.map | tr -d ';' | sort)
   echo "exports of Data\\OMEGA.dll ($(echo "$got" | wc -l)):"
   echo "$got" | paste -sd' '
   [[ "$got" == "$want" ]] || { diff <(echo "$want") <(echo "$got"); return 1; }
@@ -156,9 +156,9 @@ menu_opens_centred() {
   convert "$out/linux-menu.png" -crop 800x600+112+64 +repage "$out/linux-menu-area.png"
   convert "$out/windows-menu.png" -crop 800x600+112+64 +repage "$out/windows-menu-area.png"
   local differing
-  differing=$(compare -metric AE -fuzz 8% "$out/linux-menu-area.png" "$out/windows-menu-area.png" \
+  differing=$(compare -metric AE -fuzz 3% "$out/linux-menu-area.png" "$out/windows-menu-area.png" \
               "$out/menu-difference.png" 2>&1 >/dev/null)
-  echo "pixels differing by more than 8%: $differing of 480000"
+  echo "pixels differing by more than 3%: $differing of 480000"
   [[ $geometry == *"Position: 112,64"* ]] || { echo "not at the centred position"; return 1; }
   [[ ${differing%%.*} -le 2400 ]] # at most 0.5% of the area
 }

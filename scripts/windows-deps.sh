@@ -8,6 +8,7 @@
 # JPEG decoder is SDL2_image's built-in stb_image, so no libjpeg); music from SDL2_mixer's built-in
 # decoders and Windows' own MIDI output.
 set -euo pipefail
+shopt -s inherit_errexit
 here=$(cd "$(dirname "$0")/.." && pwd)
 host=x86_64-w64-mingw32
 sources=(libsdl2/bookworm libsdl2-image/bookworm libsdl2-mixer/bookworm)
@@ -63,28 +64,39 @@ if [[ -f $prefix/.complete ]]; then
 fi
 
 log "building ${dscs[*]} into $prefix"
-rm -rf "$prefix"
+rm -rf "$prefix" "$prefix.log"
 mkdir -p "$prefix"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export TARLIN_WIN_PREFIX=$prefix
 jobs=$(nproc)
 
+# Each step's output goes to a log kept beside the prefix; a failing step shows its end.
+build_log=$prefix.log
+: >"$build_log"
+run() {
+  "$@" >>"$build_log" 2>&1 && return
+  log "failed: $*"
+  tail -n 40 "$build_log" >&2
+  exit 1
+}
+
 # apt-get source unpacks the upstream tarball and applies Debian's patches.
 fetch() {
-  (cd "$work" && apt-get source -qq "$1" >&2)
+  (cd "$work" && run apt-get source -qq "$1")
   find "$work" -mindepth 1 -maxdepth 1 -type d -name "$2-*" | head -n1
 }
 
 build() { # <source dir> <cmake options...>
   local src=$1
   shift
-  cmake -S "$src" -B "$src/_win" -G Ninja -Wno-dev \
+  log "building $(basename "$src")"
+  run cmake -S "$src" -B "$src/_win" -G Ninja -Wno-dev \
     -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-    -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc" "$@" >&2
-  cmake --build "$src/_win" -j "$jobs" >&2
-  cmake --install "$src/_win" >&2
+    -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc" "$@"
+  run cmake --build "$src/_win" -j "$jobs"
+  run cmake --install "$src/_win"
 }
 
 start=$SECONDS
