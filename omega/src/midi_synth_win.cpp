@@ -1,6 +1,8 @@
 // MIDI on Windows: the system's own General MIDI synthesiser plays the melody (SDL_mixer's native
 // MIDI output, over the multimedia API), so no SoundFont is needed. The mixer's music hook still
 // receives silence from Render, which keeps the rest of the music code the same on every system.
+// The FluidSynth-only helpers of the class (instrument loading and checks) have no use here and
+// are not defined.
 #include "midi_synth.h"
 
 #include <SDL_mixer.h>
@@ -62,9 +64,5 @@ bool MidiSynth::Playing() const {
 void MidiSynth::Render(std::int16_t* out, int frames) {
     std::fill(out, out + 2 * frames, std::int16_t{0});
 }
-
-void MidiSynth::Preload(const MidiPreset&) {}
-
-bool MidiSynth::Loads(std::span<const std::uint8_t>) { return true; }
 
 } // namespace omega
