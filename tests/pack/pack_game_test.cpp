@@ -20,10 +20,13 @@ int RunPackInto(const fs::path& songs, const fs::path& game) {
     return std::system(command.c_str());
 }
 
-// The quoted argument of a traced call: Media_Play "Data\Mid\x.ogg" 1.
+// The quoted argument of a traced call, unescaped: Media_Play "Data\\Mid\\x.ogg" 1.
 std::string Quoted(const std::string& line) {
-    const auto from = line.find('"'), to = line.rfind('"');
-    return from == std::string::npos || to == from ? "" : line.substr(from + 1, to - from - 1);
+    const auto from = line.find('"');
+    std::string out;
+    for (std::size_t i = from + 1; from != std::string::npos && i < line.size() && line[i] != '"'; ++i)
+        out += line[i] == '\\' && i + 1 < line.size() ? line[++i] : line[i];
+    return out;
 }
 
 TEST(PackedGame, TheQuestionPlaysAPackedSongAndShowsItsTitle) {

@@ -230,7 +230,8 @@ TEST(TreatSong, ASpikySongIsHeldBelowTheCeilingAndALongOneEndsAtAMinute) {
     EXPECT_LT(peak, 1.0f);
     EXPECT_LT(pack::Measure(out)->true_peak_dbtp, -0.5);
 
-    packtest::WriteSong(dir.path(), {"long.flac", packtest::Format::Flac, "", "", 440, 0.3, 1.25, 62, 22050, 1});
+    // A minute of stereo at 48 kHz: also more than the Vorbis encoder takes in one write.
+    packtest::WriteSong(dir.path(), {"long.flac", packtest::Format::Flac, "", "", 440, 0.3, 1.25, 62, 48000, 2});
     const auto long_done = pack::TreatSong(dir / "long.flac", dir / "long-out.ogg", error);
     ASSERT_TRUE(long_done) << error;
     EXPECT_NEAR(long_done->cut_seconds, 1.25, 0.01);
@@ -238,7 +239,8 @@ TEST(TreatSong, ASpikySongIsHeldBelowTheCeilingAndALongOneEndsAtAMinute) {
     const auto cut = ReadBack(dir / "long-out.ogg");
     EXPECT_NEAR(static_cast<double>(cut.Frames()) / cut.rate, 60.0, 0.01);
     const auto level = [&cut](double from, double to) {
-        const auto a = static_cast<std::size_t>(from * cut.rate), b = static_cast<std::size_t>(to * cut.rate);
+        const auto per_second = static_cast<double>(cut.rate * cut.channels);
+        const auto a = static_cast<std::size_t>(from * per_second), b = static_cast<std::size_t>(to * per_second);
         return musictest::Rms(std::span(cut.samples).subspan(a, b - a));
     };
     EXPECT_LT(level(59.8, 60.0), level(57.0, 57.5) * 0.2) << "faded out";

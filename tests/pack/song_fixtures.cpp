@@ -4,6 +4,7 @@
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -55,7 +56,8 @@ void WriteSong(const fs::path& dir, const Song& song) {
     info.format = SndfileFormat(song.format);
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (file == nullptr) throw std::runtime_error("cannot write " + path.string() + ": " + sf_strerror(nullptr));
-    sf_writef_float(file, samples.data(), static_cast<sf_count_t>(frames));
+    for (std::size_t at = 0; at < frames; at += 4096) // the Vorbis encoder wants small writes
+        sf_writef_float(file, samples.data() + at * channels, static_cast<sf_count_t>(std::min<std::size_t>(4096, frames - at)));
     sf_close(file);
     if (song.title.empty()) return;
     TagLib::FileRef tagged(path.c_str());

@@ -146,10 +146,16 @@ bool EncodeOgg(const Pcm& pcm, const std::filesystem::path& path, std::string& e
     }
     double quality = 0.5; // about 160 kbit/s for stereo: plenty for a quiz
     sf_command(file.get(), SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
-    const auto frames = static_cast<sf_count_t>(pcm.Frames());
-    if (sf_writef_float(file.get(), pcm.samples.data(), frames) != frames) {
-        error = std::string("cannot write ") + path.string() + ": " + sf_strerror(file.get());
-        return false;
+    // In blocks: the Vorbis encoder keeps a whole write on the stack, and a minute of stereo
+    // in one write overflows it.
+    constexpr std::size_t kBlock = 4096;
+    const auto channels = static_cast<std::size_t>(pcm.channels);
+    for (std::size_t at = 0; at < pcm.Frames(); at += kBlock) {
+        const auto frames = static_cast<sf_count_t>(std::min(kBlock, pcm.Frames() - at));
+        if (sf_writef_float(file.get(), pcm.samples.data() + at * channels, frames) != frames) {
+            error = std::string("cannot write ") + path.string() + ": " + sf_strerror(file.get());
+            return false;
+        }
     }
     if (sf_close(file.release()) != 0) {
         error = std::string("cannot finish ") + path.string();
