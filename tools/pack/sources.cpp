@@ -52,7 +52,8 @@ std::string FirstBytes(const fs::path& path, std::size_t n) {
 std::optional<std::string> OpenAsSound(const fs::path& path) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) return std::string(sf_strerror(nullptr));
+    // libsndfile's own reason for a file it cannot place speaks of pipes; say it plainly.
+    if (!file) return std::string(sf_error(nullptr) == SF_ERR_UNRECOGNISED_FORMAT ? "format not recognised" : "cannot be opened");
     sf_close(file);
     if (info.frames <= 0 || info.channels <= 0) return std::string("no sound in it");
     return std::nullopt;
@@ -118,7 +119,7 @@ Scan ScanFolder(const fs::path& root) {
         } else if (!IsAudioName(path)) {
             continue;
         } else if (const auto problem = OpenAsSound(path)) {
-            scan.skipped.push_back(source.name + ": damaged or unreadable (" + *problem + "); skipped");
+            scan.skipped.push_back(source.name + ": damaged, or not sound the packer reads (" + *problem + "); skipped");
             continue;
         }
         const Tags tags = midi ? Tags{} : ReadTags(path);
