@@ -124,6 +124,8 @@ std::vector<fs::path> FontPlaces(const fs::path& exe_dir, const fs::path& into) 
     return {exe_dir / "Data" / "Font1.ofi",
             fs::path(TARLIN_INSTALLED_DATA) / "Font1.ofi",
             exe_dir / ".." / "share" / "tarlin" / "Data" / "Font1.ofi",
+            exe_dir / ".." / "lib" / "games" / "tarlin" / "Data" / "Font1.ofi",
+            exe_dir / ".." / "lib" / "tarlin" / "Data" / "Font1.ofi",
             into / "Data" / "Font1.ofi"};
 }
 
