@@ -8,6 +8,9 @@
 #include <taglib/tdebuglistener.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <array>
 #include <fstream>
 #include <optional>
@@ -49,9 +52,35 @@ std::string FirstBytes(const fs::path& path, std::size_t n) {
     return bytes;
 }
 
+// While it lives, standard error goes nowhere: the MP3 decoder under libsndfile prints its own
+// notes about a damaged file, and the scan's one line about it should be the only one.
+class QuietStderr {
+public:
+    QuietStderr() : saved_(::dup(STDERR_FILENO)) {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_;
+};
+
 std::optional<std::string> OpenAsSound(const fs::path& path) {
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* file = nullptr;
+    {
+        std::fflush(stderr);
+        const QuietStderr quiet;
+        file = sf_open(path.c_str(), SFM_READ, &info);
+    }
     // libsndfile's own reason for a file it cannot place speaks of pipes; say it plainly.
     if (!file) return std::string(sf_error(nullptr) == SF_ERR_UNRECOGNISED_FORMAT ? "format not recognised" : "cannot be opened");
     sf_close(file);
