@@ -3,9 +3,9 @@
 // game loads names them all with titles that fit the answer buttons.
 #include "smf.h"
 #include "songlist.h"
+#include "title_width.h"
 
 #include "cp1251.h"
-#include "font.h"
 
 #include <gtest/gtest.h>
 
@@ -171,29 +171,21 @@ class TitleWidth {
 public:
     TitleWidth() {
         const fs::path description = kData / "Font1.ofi";
-        if (!fs::exists(description)) return;
-        auto parsed = omega::ParseFont(ReadFile(description), kAtlasSize, kAtlasSize);
-        error_ = parsed.error;
-        font_ = std::move(parsed.metrics);
+        if (fs::exists(description)) font_.emplace(ReadFile(description));
     }
-    const std::string& FontError() const { return error_; }
+    std::string FontError() const { return font_ ? font_->Error() : ""; }
     bool Fits(const std::string& title_1251, std::string& measured) const {
         if (font_) {
-            const float width = omega::TextWidth(*font_, title_1251, kScale, 0);
-            measured = std::to_string(width) + " px";
-            return width <= kButtonText;
+            measured = std::to_string(font_->Width(title_1251)) + " px";
+            return font_->Fits(title_1251);
         }
         measured = std::to_string(title_1251.size()) + " letters";
         return title_1251.size() <= kMaxLetters;
     }
 
 private:
-    static constexpr int kAtlasSize = 512; // Data/w_512.GIF
-    static constexpr float kScale = 0.8f;  // buttons draw captions at this scale
-    static constexpr float kButtonText = 480; // a 512-wide button less its borders
     static constexpr std::size_t kMaxLetters = 30;
-    std::optional<omega::FontMetrics> font_;
-    std::string error_;
+    std::optional<songlist::TitleWidth> font_;
 };
 
 TEST(MelodyList, HundredCrLfLinesNamingEveryMelodyWithItsTitle) {
