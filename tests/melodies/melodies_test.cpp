@@ -137,7 +137,8 @@ std::string SlowReveal(const smf::Song& song) {
     if (lead.size() < 8) return "fewer than eight notes";
     if (lead[7].start > 5.0)
         return "the eighth note of the tune starts only at " + std::to_string(lead[7].start) + " s";
-    for (std::size_t i = 1; i < lead.size() && lead[i - 1].start < 10.0; ++i)
+    // A note written to start at 10 s reads back a few microseconds early from the file's ticks.
+    for (std::size_t i = 1; i < lead.size() && lead[i - 1].start < 10.0 - 1e-3; ++i)
         if (lead[i].start - lead[i - 1].start > 2.0)
             return "note " + std::to_string(i) + " at " + std::to_string(lead[i - 1].start) +
                    " s sounds alone for " + std::to_string(lead[i].start - lead[i - 1].start) + " s";
@@ -148,11 +149,8 @@ std::string SlowReveal(const smf::Song& song) {
 // livelier entry into the same theme). Each is reported as skipped while it is slow, and fails
 // once it reveals itself in time, so that it leaves this list.
 const std::set<std::string> kStillToRework = {
-    "04_fifth_symphony.abc", "10_amur_waves.abc",  "15_gymnopedie.abc",
-    "17_ave_maria.abc",      "18_toccata.abc",     "21_swan_lake.abc",
-    "23_bach_air.abc",       "25_traumerei.abc",   "29_rachmaninoff_prelude.abc",
-    "32_chopin_nocturne.abc", "36_canon.abc",      "40_new_world.abc",
-    "42_schubert_serenade.abc",
+    "15_gymnopedie.abc", "17_ave_maria.abc",          "18_toccata.abc",
+    "23_bach_air.abc",   "29_rachmaninoff_prelude.abc", "40_new_world.abc",
 };
 
 TEST_P(EachMelody, ThemeRevealsItselfQuickly) {
