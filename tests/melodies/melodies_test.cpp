@@ -149,8 +149,8 @@ std::string SlowReveal(const smf::Song& song) {
 // livelier entry into the same theme). Each is reported as skipped while it is slow, and fails
 // once it reveals itself in time, so that it leaves this list.
 const std::set<std::string> kStillToRework = {
-    "15_gymnopedie.abc", "17_ave_maria.abc",          "18_toccata.abc",
-    "23_bach_air.abc",   "29_rachmaninoff_prelude.abc", "40_new_world.abc",
+    "15_gymnopedie.abc",
+    "23_bach_air.abc",
 };
 
 TEST_P(EachMelody, ThemeRevealsItselfQuickly) {
