@@ -74,6 +74,15 @@ std::vector<songlist::Entry> FiftySources() {
     return entries;
 }
 
+TEST(SongListHeader, GainDirectiveOfTheHeader) {
+    EXPECT_EQ(songlist::ReadAbcHeader("X:1\nT:a\n%%gain -2.5\nK:C\n").gain, "-2.5");
+    EXPECT_EQ(songlist::ReadAbcHeader("X:1\nT:a\nK:C\n%%gain 3\n").gain, ""); // body: not the header
+    EXPECT_EQ(songlist::ParseGain("+1.5"), 1.5);
+    EXPECT_EQ(songlist::ParseGain("-0.4"), -0.4);
+    EXPECT_EQ(songlist::ParseGain("3dB"), std::nullopt);
+    EXPECT_EQ(songlist::ParseGain(""), std::nullopt);
+}
+
 TEST(SongListNames, MainWordIsAWholeWordInAnyCase) {
     const struct {
         const char* title;
@@ -141,6 +150,10 @@ TEST(SongList, FaultySourcesAreReportedAndNoListIsMade) {
          [](Entries& e) { e[9].abc = "X:1\nT:Мелодия ♪\nK:C\n"; }, "Windows-1251"},
         {"title broken UTF-8", [](Entries& e) { e[9].abc = "X:1\nT:\xD0\nK:C\n"; }, "Windows-1251"},
         {"bad file name", [](Entries& e) { e[9].file_name = "09 tune.abc"; }, "not named"},
+        {"gain that is not a number",
+         [](Entries& e) { e[9].abc = "X:1\nT:Мелодия 9\n%%gain loud\nK:C\n"; }, "%%gain loud"},
+        {"gain beyond what channel volume reaches",
+         [](Entries& e) { e[9].abc = "X:1\nT:Мелодия 9\n%%gain +6\nK:C\n"; }, "%%gain +6"},
         {"two marches",
          [](Entries& e) {
              e[9].abc = "X:1\nT:Марш деревянных солдатиков\nK:C\n";
