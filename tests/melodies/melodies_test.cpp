@@ -149,7 +149,6 @@ std::string SlowReveal(const smf::Song& song) {
 // livelier entry into the same theme). Each is reported as skipped while it is slow, and fails
 // once it reveals itself in time, so that it leaves this list.
 const std::set<std::string> kStillToRework = {
-    "15_gymnopedie.abc",
     "23_bach_air.abc",
 };
 
