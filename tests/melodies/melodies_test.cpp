@@ -19,7 +19,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -145,22 +144,10 @@ std::string SlowReveal(const smf::Song& song) {
     return "";
 }
 
-// Slow openings written before this check, still to be reworked (a faster tempo or a later,
-// livelier entry into the same theme). Each is reported as skipped while it is slow, and fails
-// once it reveals itself in time, so that it leaves this list.
-const std::set<std::string> kStillToRework = {
-    "23_bach_air.abc",
-};
-
 TEST_P(EachMelody, ThemeRevealsItselfQuickly) {
     const smf::Song song = ReadMidi(MidiOf(GetParam()));
     ASSERT_EQ(song.error, "") << MidiOf(GetParam());
-    const std::string fault = SlowReveal(song);
-    if (kStillToRework.contains(GetParam().filename().string())) {
-        ASSERT_NE(fault, "") << "reveals itself in time now: take it off the rework list";
-        GTEST_SKIP() << "still to rework: " << fault;
-    }
-    EXPECT_EQ(fault, "");
+    EXPECT_EQ(SlowReveal(song), "");
 }
 
 TEST(AllMelodies, SlowRevealIsFound) {
