@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Cross-builds the libraries the engine needs on Windows (SDL2, SDL2_image, SDL2_mixer) for
 # x86_64-w64-mingw32 from Debian's own source packages, as DLLs, into a prefix kept between runs:
-#   ${TARLIN_WIN_CACHE:-$HOME/.cache/tarlin-win}/<key>
+#   ${TARLIN_WIN_CACHE:-~/.cache/tarlin-win}/<key>
 # The key changes with the source versions, the compiler and this script, so a cached prefix is
 # never stale. Prints the prefix as its last line; progress goes to standard error.
 # Only what the engine uses is built: video, audio, events, timers; images from JPEG and GIF (the
 # JPEG decoder is SDL2_image's built-in stb_image, so no libjpeg); music from SDL2_mixer's built-in
-# decoders and Windows' own MIDI output.
+# decoders and Windows' own MIDI output. FluidSynth is not among them: its source package (2.3 in
+# Debian 12, which would need GLib cross-built too, or the GLib-free 2.4 of later releases) could
+# not be fetched from the Debian mirror the project builds from, so MIDI plays through Windows.
 set -euo pipefail
 shopt -s inherit_errexit
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -55,7 +57,7 @@ done
 compiler=$("$host-gcc-posix" --version | head -n1)
 key=$( { printf '%s\n' "${dscs[@]}" "$compiler"; cat "$0" "$here/cmake/mingw-w64.cmake"; } |
        sha256sum | cut -c1-16)
-cache=${TARLIN_WIN_CACHE:-$HOME/.cache/tarlin-win}
+cache=${TARLIN_WIN_CACHE:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/tarlin-win}
 prefix=$cache/$key
 if [[ -f $prefix/.complete ]]; then
   log "cached: $prefix (${dscs[*]})"
