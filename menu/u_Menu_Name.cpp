@@ -37,7 +37,7 @@ const LetterKey kLetterKeys[] = {
 
 T_M_Name::T_M_Name()
     : Text(Hero->Name),
-      Button(std::make_unique<T_Button>("Далее"_w1251.str(), 1, static_cast<float>(ScreenWidth - 400) / 2,
+      Button(std::make_unique<T_Button>("Далее"_w1251.str(), 1, static_cast<float>(std::int64_t{ScreenWidth} - 400) / 2,
                                         static_cast<float>(ScreenHeight) / 1.5f, 400, 64, 0.8f)) {}
 
 void T_M_Name::Update() {

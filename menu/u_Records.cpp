@@ -45,11 +45,12 @@ void ReadExactly(std::uint8_t* out, std::size_t size) {
 } // namespace
 
 t_Recs::t_Recs()
-    : BackButton("Назад"_w1251.str(), 0, static_cast<float>(ScreenWidth - 400) / 2,
-                 static_cast<float>(ScreenHeight - 128), 400, 64, 0.8f) {}
+    : BackButton("Назад"_w1251.str(), 0, static_cast<float>(std::int64_t{ScreenWidth} - 400) / 2,
+                 static_cast<float>(std::int64_t{ScreenHeight} - 128), 400, 64, 0.8f) {}
 
 void t_Recs::Load() {
     if (!FileExists(kFile)) {
+        files::RaiseIfPresent(kFile); // the next save would replace a table it could not read
         Reset(); // nothing is written until a game ends
         return;
     }

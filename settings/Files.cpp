@@ -56,8 +56,27 @@ std::string ReadAll(std::string_view windows_path) {
     return data;
 }
 
+bool FollowLinks(fs::path& path) {
+    for (int hops = 0; hops < 40; ++hops) { // the system's own limit for a chain of links
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(path, ec))) return true;
+        const fs::path link = fs::read_symlink(path, ec);
+        if (ec) return false;
+        path = link.is_absolute() ? link : path.parent_path() / link;
+    }
+    return false;
+}
+
+void RaiseIfPresent(std::string_view windows_path) {
+    Fd fd(::open(hostpath::Resolve(windows_path).c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() >= 0 || errno == ENOENT || errno == ENOTDIR) return;
+    runerror::Raise(runerror::FromOpenErrno(errno));
+}
+
 void WriteAtomically(std::string_view windows_path, std::string_view bytes) {
-    const fs::path target = hostpath::Resolve(windows_path);
+    fs::path target = hostpath::Resolve(windows_path);
+    // Renaming over a link would replace the link; the file behind it is the one to replace.
+    if (!FollowLinks(target)) runerror::Raise(runerror::kPathNotFound);
     fs::path temp = target;
     temp += ".tmp";
     Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));

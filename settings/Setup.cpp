@@ -29,6 +29,7 @@ std::string Bool(bool b) { return b ? "TRUE" : "FALSE"; }
 
 void LoadSettings() {
     if (!FileExists(kFile)) {
+        files::RaiseIfPresent(kFile); // a file the game cannot read is not replaced
         WriteDefaultSettings();
         return;
     }
@@ -56,6 +57,10 @@ void LoadSettings() {
     SoundVolume = static_cast<std::uint8_t>(in.ReadInt());
     in.SkipLine();
     DeveloperMode = StrToBool(in.ReadLine());
+    // The engine opens an 800 x 600 window for a size of 0 or less; the screens are laid out for
+    // the window they get.
+    if (ScreenWidth <= 0) ScreenWidth = 800;
+    if (ScreenHeight <= 0) ScreenHeight = 600;
 }
 
 void WriteDefaultSettings() {
