@@ -68,6 +68,10 @@ SurfacePtr DecodeRgbaImage(std::string_view bytes, std::string& error) {
         return s;
     }
     // PNG and BMP: SDL_image's readers (libpng's and SDL's own), only after the size check.
+    if (header->format == ImageFormat::kPng && !PngChunksWhole(bytes)) {
+        error = "a chunk runs past the end of the file";
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SurfacePtr raw(header->format == ImageFormat::kPng ? IMG_LoadPNG_RW(rw) : IMG_LoadBMP_RW(rw));
     SDL_RWclose(rw);

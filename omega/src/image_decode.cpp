@@ -152,6 +152,17 @@ int TransparentIndex(const GifByteType* ext) {
 
 } // namespace
 
+bool PngChunksWhole(std::string_view b) {
+    std::size_t at = 8;
+    while (b.size() >= 12 && at <= b.size() - 12) {
+        const std::uint32_t length = Be32(b, at);
+        if (length > b.size() - at - 12) return false;
+        if (b.substr(at + 4, 4) == "IEND") return true;
+        at += 12 + std::size_t{length};
+    }
+    return false;
+}
+
 bool ImageSizeAllowed(std::int64_t width, std::int64_t height) {
     return width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide;
 }

@@ -28,6 +28,10 @@ std::optional<ImageHeader> ReadImageHeader(std::string_view bytes);
 // True for a size the engine will decode: each side 1 to kMaxImageSide.
 bool ImageSizeAllowed(std::int64_t width, std::int64_t height);
 
+// True when every chunk of a PNG lies inside the bytes, up to its end chunk. libpng, given a
+// chunk that claims more bytes than the file has, reads on past the end for a long time.
+bool PngChunksWhole(std::string_view bytes);
+
 // 32-bit pixels, bytes R, G, B, A, row after row.
 struct RgbaPixels {
     int width = 0, height = 0;
