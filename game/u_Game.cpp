@@ -78,7 +78,7 @@ void TGame::NextQuestion() {
 }
 
 void TGame::Update() {
-    if (engine::Key_Press(27)) Main->Switch(kMenuScreen, 10);
+    if (engine::Key_Press(KEY_ESCAPE)) Main->Switch(kMenuScreen, 10);
     // One move per tick: once the quiz has moved on in this tick (time out or an answer), a
     // click of the same tick belongs to a question the player never saw and is not judged.
     bool moved = false;
