@@ -10,8 +10,17 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+fs::path root;
+void RemoveTree() {
+    std::error_code ec;
+    fs::current_path(fs::temp_directory_path(), ec);
+    fs::remove_all(root, ec);
+}
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const fs::path root = fs::temp_directory_path() / ("tarlin-fuzz-paths-" + std::to_string(getpid()));
+    root = fs::temp_directory_path() / ("tarlin-fuzz-paths-" + std::to_string(getpid()));
     fs::create_directories(root / "Data/GFX");
     fs::create_directories(root / "data/Mid");
     fs::create_directories(root / "Данные/Мелодии");
@@ -23,6 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fs::create_symlink("loop", root / "loop", ec);
     fs::create_symlink("Data", root / "link", ec);
     fs::current_path(root);
+    std::atexit(RemoveTree);
     return 0;
 }
 
