@@ -19,6 +19,7 @@
 using namespace cp1251::literals;
 
 TGame::TGame() {
+    delete Hero; // a quiz created again brings its own player (see OnInit)
     Hero = new T_Hero();
     // 64-bit sums: no window size can overflow them.
     const std::int64_t half_w = ScreenWidth / 2, half_h = ScreenHeight / 2;
