@@ -1,3 +1,15 @@
+# The game's file formats as pure functions on bytes, apart so that tests and fuzzers use them
+# without a disk or an engine.
+add_library(tarlin_formats STATIC
+  game/PlayerFile.cpp
+  game/SongListFile.cpp
+  menu/RecordsFile.cpp
+  settings/SetupFile.cpp
+  settings/TextReader.cpp
+)
+target_include_directories(tarlin_formats PUBLIC game menu settings)
+target_link_libraries(tarlin_formats PUBLIC tarlin_common PRIVATE project_warnings)
+
 # The game's code as a library, linked by the executable and by the tests.
 add_library(tarlin_game STATIC
   $<IF:$<PLATFORM_ID:Windows>,app/Platform_win.cpp,app/Platform.cpp>
@@ -24,8 +36,8 @@ add_library(tarlin_game STATIC
 )
 target_include_directories(tarlin_game PUBLIC app engine game menu settings ui
                                               ${PROJECT_SOURCE_DIR}/omega/include)
-target_link_libraries(tarlin_game PUBLIC tarlin_common $<$<NOT:$<PLATFORM_ID:Windows>>:SDL2::SDL2>
-                                         ${CMAKE_DL_LIBS}
+target_link_libraries(tarlin_game PUBLIC tarlin_formats tarlin_common
+                                         $<$<NOT:$<PLATFORM_ID:Windows>>:SDL2::SDL2> ${CMAKE_DL_LIBS}
                                   PRIVATE project_warnings)
 
 add_executable(tarlin app/main.cpp)

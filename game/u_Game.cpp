@@ -21,16 +21,17 @@ using namespace cp1251::literals;
 TGame::TGame() {
     delete Hero; // a quiz created again brings its own player (see OnInit)
     Hero = new T_Hero();
-    const std::int32_t half_w = ScreenWidth / 2, half_h = ScreenHeight / 2;
+    // 64-bit sums: no window size can overflow them.
+    const std::int64_t half_w = ScreenWidth / 2, half_h = ScreenHeight / 2;
     for (std::size_t i = 1; i <= 6; ++i) {
-        const std::int32_t column = i <= 3 ? half_w - 512 : half_w;
-        const std::int32_t row = half_h + 100 * static_cast<std::int32_t>((i - 1) % 3);
+        const std::int64_t column = i <= 3 ? half_w - 512 : half_w;
+        const std::int64_t row = half_h + 100 * static_cast<std::int64_t>((i - 1) % 3);
         Buttons[i] = std::make_unique<T_Button>("", -1, static_cast<float>(column), static_cast<float>(row), 512, 64,
                                                 0.8f);
     }
     for (std::size_t i = 1; i <= 5; ++i) {
         Lamps[i].X = static_cast<float>(ScreenWidth) / 2 + 128 * (static_cast<float>(i) - 3);
-        Lamps[i].Y = static_cast<float>(ScreenHeight - 64);
+        Lamps[i].Y = static_cast<float>(std::int64_t{ScreenHeight} - 64);
     }
 }
 
@@ -78,7 +79,7 @@ void TGame::NextQuestion() {
 }
 
 void TGame::Update() {
-    if (engine::Key_Press(27)) Main->Switch(kMenuScreen, 10);
+    if (engine::Key_Press(KEY_ESCAPE)) Main->Switch(kMenuScreen, 10);
     // One move per tick: once the quiz has moved on in this tick (time out or an answer), a
     // click of the same tick belongs to a question the player never saw and is not judged.
     bool moved = false;

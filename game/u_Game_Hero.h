@@ -2,10 +2,10 @@
 // "Data\Player.txt" between runs) and the score of the game being played or last played.
 #pragma once
 
+#include "PlayerFile.h"
+
 #include <cstdint>
 #include <string>
-
-constexpr std::size_t kMaxNameLength = 100;
 
 class T_Hero {
 public:

@@ -2,6 +2,7 @@
 # Installs the Debian packages the project needs, only those missing.
 #   scripts/deps.sh          what building and playing the game needs
 #   scripts/deps.sh --tests  that, plus what the tests need (virtual X server, xdotool, ...)
+#   scripts/deps.sh --fuzz   that, plus clang and its libFuzzer and sanitizer runtimes
 set -euo pipefail
 
 packages=(
@@ -16,7 +17,13 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
   xvfb xauth xdotool imagemagick
 )
-if [[ "${1:-}" == "--tests" ]]; then packages+=("${test_packages[@]}"); fi
+fuzz_packages=(clang libclang-rt-14-dev)
+for arg in "$@"; do
+  case "$arg" in
+    --tests) packages+=("${test_packages[@]}") ;;
+    --fuzz) packages+=("${fuzz_packages[@]}") ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

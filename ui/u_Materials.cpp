@@ -14,8 +14,8 @@ std::array<std::int32_t, 3> TexButton{};
 std::array<std::array<std::int32_t, 4>, 4> TexMark{};
 
 namespace {
-// Flag 0x40 of the engine's texture load applies the mask loaded last.
-constexpr std::int32_t kPlain = 266, kMasked = 330;
+// TEX_MASKED applies the mask loaded last.
+constexpr std::int32_t kPlain = TEX_PLAIN, kMasked = TEX_MASKED;
 
 std::string Gfx(std::string_view name) { return "Data\\GFX\\" + std::string(name); }
 
