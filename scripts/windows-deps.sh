@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the libraries the engine needs on Windows (SDL2, SDL2_image, SDL2_mixer) for
-# x86_64-w64-mingw32 from Debian's own source packages, as DLLs, into a prefix kept between runs:
+# Cross-builds the libraries the engine needs on Windows for x86_64-w64-mingw32 from Debian's own
+# source packages, into a prefix kept between runs: SDL2, SDL2_image and SDL2_mixer as DLLs, and the
+# image codecs the engine decodes with (libjpeg-turbo, giflib) as static libraries linked into it.
 #   ${TARLIN_WIN_CACHE:-~/.cache/tarlin-win}/<key>
 # The key changes with the source versions, the compiler and this script, so a cached prefix is
 # never stale. Prints the prefix as its last line; progress goes to standard error.
@@ -13,7 +14,8 @@ set -euo pipefail
 shopt -s inherit_errexit
 here=$(cd "$(dirname "$0")/.." && pwd)
 host=x86_64-w64-mingw32
-sources=(libsdl2/bookworm libsdl2-image/bookworm libsdl2-mixer/bookworm)
+sources=(libsdl2/bookworm libsdl2-image/bookworm libsdl2-mixer/bookworm libjpeg-turbo/bookworm
+         giflib/bookworm)
 tools=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
        mingw-w64-x86-64-dev cmake ninja-build dpkg-dev python3)
 
@@ -128,6 +130,20 @@ build "$mixer" -DBUILD_SHARED_LIBS=ON -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDOR
   -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON -DSDL2MIXER_MIDI=ON -DSDL2MIXER_MIDI_NATIVE=ON \
   -DSDL2MIXER_MIDI_FLUIDSYNTH=OFF -DSDL2MIXER_MIDI_TIMIDITY=OFF
 
+# libjpeg-turbo without its SIMD code, which needs an assembler the machine lacks; the game's images
+# are small.
+jpeg=$(fetch "${sources[3]}" libjpeg-turbo)
+build "$jpeg" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
+
+# giflib has only a Makefile for Unix shared libraries: its library sources, compiled directly.
+gif=$(fetch "${sources[4]}" giflib)
+log "building $(basename "$gif")"
+for c in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray; do
+  run "$host-gcc-posix" -O2 -Wall -c "$gif/$c.c" -o "$gif/$c.o"
+done
+run "$host-gcc-ar-posix" rcs "$prefix/lib/libgif.a" "$gif"/*.o
+cp "$gif/gif_lib.h" "$prefix/include/"
+
 # The licences travel with the DLLs.
 mkdir -p "$prefix/licenses"
 for d in "$sdl" "$image" "$mixer"; do
@@ -135,6 +151,9 @@ for d in "$sdl" "$image" "$mixer"; do
   cp "$d/LICENSE.txt" "$prefix/licenses/$name.txt"
   cp "$d/debian/copyright" "$prefix/licenses/$name.debian-copyright.txt"
 done
+cp "$jpeg/LICENSE.md" "$prefix/licenses/$(basename "$jpeg").txt"
+cp "$jpeg/debian/copyright" "$prefix/licenses/$(basename "$jpeg").debian-copyright.txt"
+cp "$gif/COPYING" "$prefix/licenses/$(basename "$gif").txt"
 printf '%s\n' "${dscs[@]}" >"$prefix/sources.txt"
 touch "$prefix/.complete"
 log "built in $((SECONDS - start)) s"
