@@ -1,5 +1,6 @@
 # The game's code as a library, linked by the executable and by the tests.
 add_library(tarlin_game STATIC
+  app/GameFolder.cpp
   app/Platform.cpp
   app/RunError.cpp
   app/u_Main.cpp

@@ -1,6 +1,6 @@
 #include "Omega.h"
 
-#include "host_path.h"
+#include "game_folder.h"
 
 #include <dlfcn.h>
 
@@ -27,7 +27,7 @@ void MaskFloatingPointExceptions() {
 } // namespace
 
 bool BindEngine(const char* windows_path) {
-    void* lib = dlopen(hostpath::ResolveLibrary(windows_path).c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* lib = dlopen(gamefolder::Library(windows_path).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (lib == nullptr) return false;
     // Look every name up first, so a library lacking one leaves the slots untouched.
 #define OMEGA_LOOKUP(name) void* name##_address = dlsym(lib, #name);

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 constexpr std::size_t kMaxNameLength = 100;
+constexpr std::string_view kPlayerFile = "Data\\Player.txt";
 
 class T_Hero {
 public:

@@ -1,7 +1,7 @@
 #include "Files.h"
 
 #include "RunError.h"
-#include "host_path.h"
+#include "game_folder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,7 +37,7 @@ private:
 } // namespace
 
 std::string ReadAll(std::string_view windows_path) {
-    const fs::path path = hostpath::Resolve(windows_path);
+    const fs::path path = gamefolder::ForReading(windows_path);
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) runerror::Raise(runerror::FromOpenErrno(errno));
     std::string data;
@@ -57,7 +57,7 @@ std::string ReadAll(std::string_view windows_path) {
 }
 
 void WriteAtomically(std::string_view windows_path, std::string_view bytes) {
-    const fs::path target = hostpath::Resolve(windows_path);
+    const fs::path target = gamefolder::ForWriting(windows_path);
     fs::path temp = target;
     temp += ".tmp";
     Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
