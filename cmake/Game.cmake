@@ -33,3 +33,5 @@ target_link_libraries(tarlin PRIVATE tarlin_game project_warnings)
 set_target_properties(tarlin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${GAME_DIR})
 # The game loads its engine at run time; building the game builds the engine beside it.
 add_dependencies(tarlin OMEGA)
+
+install(TARGETS tarlin RUNTIME DESTINATION ${TARLIN_INSTALL_GAMEDIR})
