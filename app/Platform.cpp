@@ -21,14 +21,14 @@ bool RealDisplay() {
            (asked != nullptr && std::string(asked).find(name) != std::string::npos);
 }
 
-// The desktop is asked for once: opening the display again right after closing it now and then
-// fails, and the size does not change before the window opens.
+// The desktop is asked for once, and the display connection opened for it stays open for the
+// engine's window: the engine's own start of the video subsystem then only counts another user.
+// Opening the display again right after closing it fails now and then, and costs time.
 const SDL_DisplayMode& Desktop() {
     static const SDL_DisplayMode mode = [] {
         SDL_DisplayMode m{};
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return m;
         if (!RealDisplay() || SDL_GetDesktopDisplayMode(0, &m) != 0) m = SDL_DisplayMode{};
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return m;
     }();
     return mode;

@@ -216,6 +216,32 @@ BENCHMARK_CAPTURE(PlayToFirstSound, midi_melody, TheFiles().melody)
 BENCHMARK_CAPTURE(PlayToFirstSound, wav, TheFiles().tone)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The first melody of a run, asked for at once after the output starts (a click on the very
+// first frame): the output's start, the SoundFont's load and the melody's instruments all come
+// before its first sound.
+void FirstMelodyOfARun(benchmark::State& state) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string melody = Name(TheFiles().melody);
+    double worst = 0;
+    for (auto _ : state) {
+        g_armed = true;
+        omega::Music music;
+        const auto start = Clock::now();
+        music.Start();
+        music.Play(melody, 1);
+        Mix_SetPostMix(Tap, nullptr);
+        while (g_armed.load() && Clock::now() - start < std::chrono::seconds(5))
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const auto first = Clock::time_point(Clock::duration(g_first_sound.load()));
+        const double seconds = std::chrono::duration<double>(first - start).count();
+        state.SetIterationTime(seconds);
+        worst = std::max(worst, seconds * 1000.0);
+        music.Shutdown();
+    }
+    state.counters["worst_ms"] = worst;
+}
+BENCHMARK(FirstMelodyOfARun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
 } // namespace
 
 BENCHMARK_MAIN();

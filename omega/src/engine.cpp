@@ -34,7 +34,14 @@ void RunEngine(Engine& engine) {
         std::exit(1);
     }
     if (!HasRealDisplay()) {
-        std::fprintf(stderr, "OMEGA: cannot open the game window: no display (is DISPLAY set?)\n");
+        // SDL gives no reason of its own here: it tried every real driver and took a stand-in.
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        std::fprintf(stderr,
+                     "OMEGA: cannot open the game window: no display: SDL could open neither X11 "
+                     "(DISPLAY=%s) nor Wayland (WAYLAND_DISPLAY=%s) and fell back to its '%s' driver\n",
+                     display != nullptr ? display : "unset", wayland != nullptr ? wayland : "unset",
+                     SDL_GetCurrentVideoDriver());
         std::exit(1);
     }
     {
@@ -47,7 +54,6 @@ void RunEngine(Engine& engine) {
         engine.running = true;
         engine.window = &window;
         engine.quit = false;
-        engine.music.Start();
 
         if (engine.init_proc != nullptr) engine.init_proc();
         RunLoop(window, engine.timers, LoopConfig{window.FramePeriod(), &engine.quit, &engine.stats.loop_started});

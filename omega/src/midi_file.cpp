@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <tuple>
 
 namespace omega {
 
@@ -39,13 +40,25 @@ bool ReadVarLen(Bytes track, std::size_t& pos, std::uint32_t& value) {
 constexpr int kPercussionChannel = 9;
 constexpr int kPercussionBank = 128;
 
-void ScanTrack(Bytes track, std::array<int, 16>& bank, std::vector<MidiPreset>& found) {
-    std::size_t pos = 0;
+// Where an event stands in the order a player meets it: time, track, place in the track.
+using EventOrder = std::tuple<std::uint64_t, std::size_t, std::size_t>;
+constexpr EventOrder kNever{~std::uint64_t{0}, 0, 0};
+
+struct ChannelFirsts {
+    EventOrder note = kNever, program = kNever;
+};
+
+void ScanTrack(Bytes track, std::size_t track_index, std::array<int, 16>& bank,
+               std::vector<MidiPreset>& found, std::array<ChannelFirsts, 16>& firsts) {
+    std::size_t pos = 0, index = 0;
+    std::uint64_t time = 0;
     std::uint8_t running = 0;
     std::uint32_t skip = 0;
     while (pos < track.size()) {
         std::uint32_t delta = 0;
         if (!ReadVarLen(track, pos, delta) || pos >= track.size()) return;
+        time += delta;
+        ++index;
         std::uint8_t status = track[pos];
         if (status == 0xFF || status == 0xF0 || status == 0xF7) {
             // Meta and system-exclusive events carry their own length and end running status.
@@ -68,13 +81,15 @@ void ScanTrack(Bytes track, std::array<int, 16>& bank, std::vector<MidiPreset>& 
         const int kind = status & 0xF0;
         const std::size_t length = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
         if (pos + length > track.size()) return;
-        const int channel = status & 0x0F;
+        const auto channel = static_cast<std::size_t>(status & 0x0F);
         const int first = track[pos] & 0x7F;
-        if (kind == 0xB0 && first == 0) bank[static_cast<std::size_t>(channel)] = track[pos + 1] & 0x7F;
+        const EventOrder order{time, track_index, index};
+        if (kind == 0xB0 && first == 0) bank[channel] = track[pos + 1] & 0x7F;
+        if (kind == 0x90 && (track[pos + 1] & 0x7F) != 0) firsts[channel].note = std::min(firsts[channel].note, order);
         if (kind == 0xC0) {
-            found.push_back(channel == kPercussionChannel
-                                ? MidiPreset{kPercussionBank, first}
-                                : MidiPreset{bank[static_cast<std::size_t>(channel)], first});
+            firsts[channel].program = std::min(firsts[channel].program, order);
+            found.push_back(channel == kPercussionChannel ? MidiPreset{kPercussionBank, first}
+                                                          : MidiPreset{bank[channel], first});
         }
         pos += length;
     }
@@ -102,19 +117,28 @@ bool StartsLikeMidi(Bytes head) {
     return HasTag(head, 0, "MThd") || (HasTag(head, 0, "RIFF") && HasTag(head, 8, "RMID"));
 }
 
-std::vector<MidiPreset> MidiPresets(Bytes smf) {
-    std::vector<MidiPreset> found{{0, 0}, {kPercussionBank, 0}};
+MidiUse ScanMidi(Bytes smf) {
+    MidiUse use;
     std::array<int, 16> bank{};
-    std::size_t pos = 0;
+    std::array<ChannelFirsts, 16> firsts{};
+    std::size_t pos = 0, track = 0;
     while (pos + 8 <= smf.size()) {
         const std::uint32_t size = BigEndian32(smf, pos + 4);
         const std::size_t available = std::min<std::size_t>(size, smf.size() - pos - 8);
-        if (HasTag(smf, pos, "MTrk")) ScanTrack(smf.subspan(pos + 8, available), bank, found);
+        if (HasTag(smf, pos, "MTrk")) ScanTrack(smf.subspan(pos + 8, available), track++, bank, use.presets, firsts);
         pos += 8 + available;
     }
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    return found;
+    for (std::size_t c = 0; c < firsts.size(); ++c) {
+        if (firsts[c].note < firsts[c].program) {
+            use.default_channels = static_cast<std::uint16_t>(use.default_channels | (1u << c));
+            use.presets.push_back(DefaultPreset(static_cast<int>(c)));
+        }
+    }
+    std::sort(use.presets.begin(), use.presets.end());
+    use.presets.erase(std::unique(use.presets.begin(), use.presets.end()), use.presets.end());
+    return use;
 }
+
+std::vector<MidiPreset> MidiPresets(Bytes smf) { return ScanMidi(smf).presets; }
 
 } // namespace omega

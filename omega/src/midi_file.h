@@ -22,10 +22,22 @@ struct MidiPreset {
     friend auto operator<=>(const MidiPreset&, const MidiPreset&) = default;
 };
 
-// The presets a Standard MIDI File selects, sorted and without repeats, always including the ones a
-// reset selects (program 0 and drum kit 0). Bank select (controller 0) is followed per channel as
-// the tracks are read in order; channel 10 takes kits from bank 128. A damaged track is read up to
+// What a Standard MIDI File asks of the synthesiser: the presets its program changes select
+// (bank select, controller 0, followed per channel as the tracks are read in order; channel 10
+// takes kits from bank 128), and the channels that sound a note before their first program change,
+// which play the channel's default (program 0, drum kit 0 on channel 10). Events are ordered as a
+// player meets them: by time, then track, then place in the track. A damaged track is read up to
 // the damage.
+struct MidiUse {
+    std::vector<MidiPreset> presets; // sorted, without repeats, the defaults in use included
+    std::uint16_t default_channels = 0; // bit c set: channel c plays its default first
+};
+MidiUse ScanMidi(std::span<const std::uint8_t> smf);
+
+// The presets of ScanMidi.
 std::vector<MidiPreset> MidiPresets(std::span<const std::uint8_t> smf);
+
+// The preset channel c starts on.
+constexpr MidiPreset DefaultPreset(int channel) { return channel == 9 ? MidiPreset{128, 0} : MidiPreset{0, 0}; }
 
 } // namespace omega

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <string>
 #include <system_error>
 #include <vector>
@@ -11,6 +14,15 @@ namespace fs = std::filesystem;
 namespace omega {
 
 namespace {
+
+// Hands the pages that FluidSynth freed back to the system. glibc keeps freed memory in its arenas
+// for reuse: the SoundFont's parsing leaves megabytes behind, and so do the samples of a melody
+// that is over, since the next melody's instruments come in other sizes.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 bool IsRegularFile(const fs::path& p) {
     std::error_code ec;
@@ -60,7 +72,16 @@ MidiSynth::MidiSynth(int sample_rate) {
     // FluidSynth's default gain (0.2) leaves General MIDI melodies near -37 dBFS, far quieter
     // than recorded music through the same output; 0.7 lifts them by 11 dB with headroom left.
     fluid_settings_setnum(settings_, "synth.gain", 0.7);
+    // The player would reset the synthesiser as a song starts, inside the render, selecting the
+    // piano and the drum kit on every channel and so loading their samples there; Play resets the
+    // channels itself, before the song starts, with only what the song plays.
+    fluid_settings_setint(settings_, "player.reset-synth", 0);
     synth_ = new_fluid_synth(settings_);
+    if (synth_ != nullptr) {
+        for (int c = 0; c < kChannels; ++c)
+            for (int n = 0; n < kControllers; ++n)
+                fluid_synth_get_cc(synth_, c, n, &initial_cc_[static_cast<std::size_t>(c)][static_cast<std::size_t>(n)]);
+    }
 
     checker_settings_ = new_fluid_settings();
     fluid_settings_setint(checker_settings_, "synth.reverb.active", 0);
@@ -84,20 +105,73 @@ MidiSynth::~MidiSynth() {
 
 bool MidiSynth::LoadSoundFont(const fs::path& path) {
     if (synth_ == nullptr || HasSoundFont()) return HasSoundFont();
-    const int id = fluid_synth_sfload(synth_, path.c_str(), 1);
+    // Without selecting presets: that would load the piano's and the drum kit's samples now,
+    // megabytes that the menu does not need; the first melody loads what it plays.
+    const int id = fluid_synth_sfload(synth_, path.c_str(), 0);
     if (id == FLUID_FAILED) return false;
     soundfont_id_ = id;
+    ReturnFreedMemory();
     return true;
 }
 
-void MidiSynth::Preload(const MidiPreset& preset) {
-    if (preloaded_.contains(preset)) return;
-    if (fluid_synth_pin_preset(synth_, soundfont_id_, preset.bank, preset.program) != FLUID_OK) {
+std::set<MidiPreset> MidiSynth::Preload(const MidiPreset& preset) {
+    std::set<MidiPreset> loaded{preset};
+    if (!pinned_.contains(preset) &&
+        fluid_synth_pin_preset(synth_, soundfont_id_, preset.bank, preset.program) == FLUID_OK) {
+        pinned_.insert(preset);
+    }
+    if (!pinned_.contains(preset)) {
         // A missing preset: the synthesiser falls back to the bank's default, so load that.
         const MidiPreset fallback = preset.bank == 128 ? MidiPreset{128, 0} : MidiPreset{0, preset.program};
-        if (fallback != preset) Preload(fallback);
+        if (fallback != preset) loaded.merge(Preload(fallback));
     }
-    preloaded_.insert(preset);
+    return loaded;
+}
+
+namespace {
+// Controllers a reset sets back by value. Bank select goes through its own call; data entry and
+// the parameter numbers would act on what they point at; 120-127 are commands, not settings.
+bool PlainController(int n) {
+    return n != 0 && n != 32 && n != 6 && n != 38 && !(n >= 96 && n <= 101) && n < 120;
+}
+} // namespace
+
+void MidiSynth::ResetChannels(std::uint16_t default_channels) {
+    for (int c = 0; c < kChannels; ++c) {
+        const auto& initial = initial_cc_[static_cast<std::size_t>(c)];
+        for (int n = 0; n < kControllers; ++n) {
+            int value = 0;
+            if (PlainController(n) && fluid_synth_get_cc(synth_, c, n, &value) == FLUID_OK &&
+                value != initial[static_cast<std::size_t>(n)])
+                fluid_synth_cc(synth_, c, n, initial[static_cast<std::size_t>(n)]);
+        }
+        fluid_synth_pitch_bend(synth_, c, 8192);
+        fluid_synth_pitch_wheel_sens(synth_, c, 2);
+        fluid_synth_channel_pressure(synth_, c, 0);
+        fluid_synth_bank_select(synth_, c, 0);
+        // A channel the song selects a program on before it plays keeps no instrument till then;
+        // one that plays at once starts on its default, which Play has loaded.
+        if ((default_channels & (1u << c)) != 0) {
+            const MidiPreset d = DefaultPreset(c);
+            fluid_synth_program_select(synth_, c, soundfont_id_, d.bank, d.program);
+        } else {
+            fluid_synth_unset_program(synth_, c);
+        }
+    }
+}
+
+void MidiSynth::ReleaseAllBut(const std::set<MidiPreset>& keep) {
+    bool released = false;
+    for (auto it = pinned_.begin(); it != pinned_.end();) {
+        if (keep.contains(*it)) {
+            ++it;
+            continue;
+        }
+        fluid_synth_unpin_preset(synth_, soundfont_id_, it->bank, it->program);
+        it = pinned_.erase(it);
+        released = true;
+    }
+    if (released) ReturnFreedMemory();
 }
 
 bool MidiSynth::Loads(std::span<const std::uint8_t> smf) {
@@ -127,7 +201,14 @@ bool MidiSynth::Play(std::span<const std::uint8_t> file, std::int32_t plays) {
 
     // Load the instruments before the player starts: selecting one that is not loaded reads it
     // from disk inside the render, and the output would stall.
-    for (const MidiPreset& preset : MidiPresets(*smf)) Preload(preset);
+    const MidiUse use = ScanMidi(*smf);
+    std::set<MidiPreset> keep;
+    for (const MidiPreset& preset : use.presets) keep.merge(Preload(preset));
+    {
+        std::lock_guard lock(render_mutex_);
+        ResetChannels(use.default_channels);
+    }
+    ReleaseAllBut(keep);
 
     std::lock_guard lock(render_mutex_);
     player_ = new_fluid_player(synth_);

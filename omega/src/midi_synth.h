@@ -2,6 +2,7 @@
 // a buffer on demand: the audio callback pulls from it live, and it renders offline just as well.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -44,13 +45,26 @@ public:
     // True while a file is playing (including its remaining repeats).
     bool Playing() const;
 
+    // The instruments held in memory: the melody playing's, and the defaults a reset selects.
+    const std::set<MidiPreset>& Pinned() const { return pinned_; }
+
     // Renders `frames` interleaved stereo frames; silence when nothing plays. Safe to call from
     // the audio thread while another thread calls Play or Stop.
     void Render(std::int16_t* out, int frames);
 
 private:
     void StopLocked();
-    void Preload(const MidiPreset& preset);
+    // Pins `preset` (or the default the synthesiser falls back to), loading its samples; returns
+    // the presets that play it.
+    std::set<MidiPreset> Preload(const MidiPreset& preset);
+    // Unpins every preset not in `keep`; with no channel holding it, its samples leave memory.
+    void ReleaseAllBut(const std::set<MidiPreset>& keep);
+    // Every channel as a fresh synthesiser has it, on its default instrument where `default_channels`
+    // has its bit, else on none (so that no instrument stays selected, and loaded, for nothing).
+    void ResetChannels(std::uint16_t default_channels);
+
+    static constexpr int kChannels = 16, kControllers = 128;
+    std::array<std::array<int, kControllers>, kChannels> initial_cc_{};
     bool Loads(std::span<const std::uint8_t> smf);
 
     fluid_settings_t* settings_ = nullptr;
@@ -61,9 +75,9 @@ private:
     // it forever, inside the render.
     fluid_settings_t* checker_settings_ = nullptr;
     fluid_synth_t* checker_ = nullptr;
-    // Presets loaded for melodies so far, kept in memory for the rest of the run: the quiz keeps
-    // coming back to the same few instruments, and reloading one costs 10-30 ms.
-    std::set<MidiPreset> preloaded_;
+    // Presets pinned for the melody playing: only its instruments are held in memory. Loading one
+    // again for a later melody costs 10-30 ms, paid before that melody starts.
+    std::set<MidiPreset> pinned_;
     // Held by Render and around every change of the player, which FluidSynth does not guard
     // against a render running at the same time. Never held while loading from disk.
     mutable std::mutex render_mutex_;

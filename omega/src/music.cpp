@@ -1,5 +1,6 @@
 // The game's music. One worker thread owns the audio output: it opens the device, loads the
-// SoundFont, and carries out every Play, so the thread that calls Play only hands over a request.
+// SoundFont when the first MIDI melody comes, and carries out every Play, so the thread that
+// calls Play only hands over a request.
 #include "music.h"
 
 #include "host_path.h"
@@ -99,6 +100,7 @@ struct Music::State {
 
     void Run();
     bool OpenOutput();
+    void LoadSoundFontOnce();
     void CloseOutput();
     void StopAll();
     void Carry(const Request& request);
@@ -112,11 +114,13 @@ bool Music::State::OpenOutput() {
     }
     output_open = true;
     if (!synth) synth = std::make_unique<MidiSynth>(kSampleRate);
-    if (!soundfont_tried) {
-        soundfont_tried = true;
-        if (const auto soundfont = FindSoundFont()) synth->LoadSoundFont(*soundfont);
-    }
     return true;
+}
+
+void Music::State::LoadSoundFontOnce() {
+    if (soundfont_tried) return;
+    soundfont_tried = true;
+    if (const auto soundfont = FindSoundFont()) synth->LoadSoundFont(*soundfont);
 }
 
 void Music::State::StopAll() {
@@ -147,6 +151,9 @@ void Music::State::Carry(const Request& request) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return; // SDL_mixer 2.6 crashes on a folder
     if (auto midi = ReadIfMidi(path)) {
+        // Loaded with the first melody that needs it, not before: its presets take 10 MB that a
+        // game which never plays MIDI, or has not played yet, does not need (40 ms to load).
+        LoadSoundFontOnce();
         if (synth->Play(*midi, request.loops)) {
             Mix_HookMusic(RenderMidi, synth.get());
             hooked = true;

@@ -25,7 +25,8 @@ public:
     Music(const Music&) = delete;
     Music& operator=(const Music&) = delete;
 
-    // Opens the audio output and loads the SoundFont in the background; returns at once.
+    // Opens the audio output in the background (the SoundFont follows with the first MIDI
+    // melody); returns at once.
     void Start();
     // Replaces whatever plays with this file (a Windows-style path); `loops` plays, 0 forever.
     void Play(std::string_view windows_path, std::int32_t loops);

@@ -9,6 +9,7 @@
 namespace omega {
 
 Window::~Window() {
+    engine_.store.SetRenderer(nullptr);
     engine_.store.DropTextures(); // before their renderer goes
     renderer_.reset();
     window_.reset();
@@ -44,12 +45,28 @@ bool Window::Open(std::string& error) {
         error = SDL_GetError();
         return false;
     }
+    engine_.store.SetRenderer(renderer_.get());
     // The game always sees a W x H surface; SDL letterboxes it and maps the mouse back.
     SDL_RenderSetLogicalSize(renderer_.get(), w, h);
     ShowCursor(engine_.show_cursor);
     SDL_ShowWindow(window_.get());
     SDL_RaiseWindow(window_.get());
+    // SDL learns where the pointer is from its first motion; a pointer already over the window
+    // would be at (0, 0) until it moved, and a click there would land in the corner.
+    if (const auto at = SystemPointer()) engine_.input.MouseMoved(at->first, at->second);
     return true;
+}
+
+std::optional<std::pair<float, float>> Window::SystemPointer() const {
+    int screen_x = 0, screen_y = 0, window_x = 0, window_y = 0, w = 0, h = 0;
+    SDL_GetGlobalMouseState(&screen_x, &screen_y);
+    SDL_GetWindowPosition(window_.get(), &window_x, &window_y);
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    const int x = screen_x - window_x, y = screen_y - window_y;
+    if (x < 0 || y < 0 || x >= w || y >= h) return std::nullopt;
+    float game_x = 0, game_y = 0;
+    SDL_RenderWindowToLogical(renderer_.get(), x, y, &game_x, &game_y);
+    return std::make_pair(game_x, game_y);
 }
 
 Nanos Window::FramePeriod() const {
@@ -114,11 +131,17 @@ bool Window::PumpEvents() {
                         e.key.repeat != 0);
             break;
         case SDL_MOUSEMOTION:
+            pointer_seen_ = true;
             in.MouseMoved(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            in.MouseMoved(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            // Until the pointer has moved, SDL stamps a click with its (0, 0); ask the system.
+            if (pointer_seen_) {
+                in.MouseMoved(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            } else if (const auto at = SystemPointer()) {
+                in.MouseMoved(at->first, at->second);
+            }
             in.ButtonEvent(ButtonCode(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_RENDER_DEVICE_RESET: engine_.store.DropTextures(); [[fallthrough]];
@@ -140,7 +163,12 @@ bool Window::DrawFrame() {
     SDL_RenderPresent(renderer_.get());
     const TimePoint presented = Clock::now();
     engine_.stats.render_time += presented - started;
-    if (engine_.stats.frames_rendered++ == 0) engine_.stats.first_present = presented;
+    if (engine_.stats.frames_rendered++ == 0) {
+        engine_.stats.first_present = presented;
+        // The music (its output and the SoundFont) starts only now: on two cores its loading
+        // would compete with the first frame. A melody asked for before waits for it.
+        engine_.music.Start();
+    }
     std::swap(frame, shown_);
     dirty_ = false;
     return engine_.screen.vsync;

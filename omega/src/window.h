@@ -4,7 +4,9 @@
 #include "loop.h"
 #include "sdl_ptr.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace omega {
 
@@ -30,12 +32,15 @@ public:
 
 private:
     void HandleWindowEvent(const SDL_WindowEvent& e);
+    // Where the system says the pointer is, in game pixels; nothing when it is off the window.
+    std::optional<std::pair<float, float>> SystemPointer() const;
 
     Engine& engine_;
     WindowPtr window_;
     RendererPtr renderer_;
     DrawList shown_;      // the frame on screen now
     bool dirty_ = true;   // the screen must be rendered again even if the frame is unchanged
+    bool pointer_seen_ = false; // SDL has had a motion event, so its own pointer position is right
 };
 
 } // namespace omega

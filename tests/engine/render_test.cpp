@@ -46,6 +46,25 @@ TEST_F(Render, MaskedTextureShowsOnlyWhereTheMaskIsWhite) {
     EXPECT_EQ(canvas.At(56, 32), kWhite);
 }
 
+TEST_F(Render, WithARendererThePixelsGoToItAndComeBackFromTheFileWhenItLosesThem) {
+    SavePng(MakeImage(4, 4, [](int, int) { return kRed; }), "red.png");
+    SavePng(MakeImage(4, 4, [](int x, int) { return x < 2 ? kWhite : kBlack; }), "mask.png");
+    canvas.store.SetRenderer(canvas.Renderer());
+    ASSERT_TRUE(canvas.store.LoadMask("mask.png"));
+    const auto tex = canvas.store.Load("red.png", -1, 330);
+    canvas.store.FreeMask();
+    EXPECT_EQ(canvas.store.Image(tex), nullptr) << "no decoded copy beside the texture";
+    EXPECT_EQ(canvas.store.Size(tex), std::make_pair(4, 4));
+    WhiteBackground();
+    list.Sprite(tex, 0, 0, 64, 64, 255, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        canvas.Draw(list);
+        EXPECT_EQ(canvas.At(8, 32), kRed) << "pass " << pass;
+        EXPECT_EQ(canvas.At(56, 32), kWhite) << "pass " << pass << ": the mask still applies";
+        canvas.store.DropTextures(); // as when the renderer's device is reset
+    }
+}
+
 TEST_F(Render, SpriteRotatesAboutItsCentre) {
     // Left half red, right half blue; a quarter turn clockwise puts red on top.
     SavePng(MakeImage(8, 8, [](int x, int) { return x < 4 ? kRed : kBlue; }), "half.png");

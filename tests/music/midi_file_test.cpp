@@ -74,13 +74,23 @@ TEST(StandardMidiData, FindsTheMidiInsideEveryKindOfFile) {
     EXPECT_FALSE(omega::StartsLikeMidi(Text("OggS\0\0\0\0\0\0\0\0"sv)));
 }
 
+// Two format-0 files' tracks as one format-1 file, in this order.
+Bytes TwoTracks(const Bytes& first, const Bytes& second) {
+    Bytes file = first;
+    file[9] = 1;  // format 1
+    file[11] = 2; // two tracks
+    file.insert(file.end(), second.begin() + 14, second.end());
+    return file;
+}
+
 struct PresetCase {
     const char* name;
     Bytes smf;
-    std::vector<MidiPreset> expected; // besides the reset's {0, 0} and {128, 0}
+    std::vector<MidiPreset> expected;
+    std::uint16_t default_channels = 0;
 };
 
-TEST(MidiPresets, FollowsProgramChangesBanksAndTheDrumChannel) {
+TEST(ScanMidi, FindsTheInstrumentsAndTheChannelsThatPlayTheirDefault) {
     Bytes truncated = MidiTrack().Program(0, 40).Note(0, 60, 100).Program(0, 41).File();
     truncated.resize(truncated.size() - 6); // cut inside the last program change's track end
     Bytes overlong = MidiTrack().Program(0, 12).File(false);
@@ -100,15 +110,23 @@ TEST(MidiPresets, FollowsProgramChangesBanksAndTheDrumChannel) {
         {"cut short: read up to the cut", truncated, {{0, 40}}},
         {"track longer than the file", overlong, {{0, 12}}},
         {"no tracks", Bytes(kNote.begin(), kNote.begin() + 14), {}},
+        {"a note before the program change plays the piano first",
+         MidiTrack().Note(0, 60, 100).Program(0, 40).Note(0, 60, 100).File(), {{0, 0}, {0, 40}}, 0x0001},
+        {"drums with no program change play kit 0", MidiTrack().Note(9, 36, 100).File(), {{128, 0}}, 0x0200},
+        {"a note of velocity 0 is a release, not a note",
+         MidiTrack().Raw({0x92, 60, 0}).Program(2, 7).Note(2, 60, 100).File(), {{0, 7}}},
+        {"a program change on another channel does not count",
+         MidiTrack().Program(1, 7).Note(0, 60, 100).File(), {{0, 0}, {0, 7}}, 0x0001},
+        {"at the same time, the earlier track goes first",
+         TwoTracks(MidiTrack().Note(0, 60, 100).File(), MidiTrack().Program(0, 40).File()), {{0, 0}, {0, 40}}, 0x0001},
+        {"a later track's program change comes too late only if it is later in time",
+         TwoTracks(MidiTrack().Rest(10).Note(0, 60, 100).File(), MidiTrack().Program(0, 40).File()), {{0, 40}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<MidiPreset> expected = c.expected;
-        expected.push_back({0, 0});
-        expected.push_back({128, 0});
-        std::sort(expected.begin(), expected.end());
-        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
-        EXPECT_EQ(omega::MidiPresets(c.smf), expected);
+        const omega::MidiUse use = omega::ScanMidi(c.smf);
+        EXPECT_EQ(use.presets, c.expected);
+        EXPECT_EQ(use.default_channels, c.default_channels);
     }
 }
 

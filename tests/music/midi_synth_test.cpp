@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 using musictest::Bytes;
 using musictest::MidiTrack;
@@ -101,6 +102,40 @@ struct SilenceCase {
     std::function<void(omega::MidiSynth&)> replace;
     bool playing_after = false;
 };
+
+TEST(MidiSynth, HoldsOnlyTheInstrumentsOfTheMelodyPlaying) {
+    auto synth = LoadedSynth(kRate);
+    EXPECT_TRUE(synth->Pinned().empty()) << "loading the SoundFont loads no instrument";
+    const auto violin = MidiTrack().Program(0, 40).Note(0, 69, 960).File();
+    ASSERT_TRUE(synth->Play(violin, 1));
+    ASSERT_TRUE(synth->Play(musictest::FluteNote(69, 1.0), 1));
+    const std::set<omega::MidiPreset> flute{{0, 73}};
+    EXPECT_EQ(synth->Pinned(), flute)
+        << "the violin left with its melody, and no piano or drum kit came for nothing";
+    ASSERT_TRUE(synth->Play(violin, 1));
+    EXPECT_GT(musictest::Rms(Slice(Render(*synth, 0.8), 0.2, 0.8)), 0.005) << "and comes back when asked";
+}
+
+TEST(MidiSynth, EachMelodyStartsOnAFreshSynthesiser) {
+    // What one melody leaves set on a channel must not reach the next one.
+    const std::pair<const char*, Bytes> before[] = {
+        {"volume down to nothing", MidiTrack().Program(0, 73).Controller(0, 7, 0).Note(0, 69, 200).File()},
+        {"expression down to nothing", MidiTrack().Program(0, 73).Controller(0, 11, 0).Note(0, 69, 200).File()},
+        {"a bank with no instruments", MidiTrack().Controller(0, 0, 99).Program(0, 73).Note(0, 69, 200).File()},
+        {"pitch bent", MidiTrack().Program(0, 73).Raw({0xE0, 0, 0}).Note(0, 69, 200).File()},
+    };
+    auto synth = LoadedSynth(kRate);
+    for (const auto& [name, file] : before) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(synth->Play(file, 1));
+        Render(*synth, 0.3);
+        // No program change at all: the channel plays its default, the piano, at A4.
+        ASSERT_TRUE(synth->Play(MidiTrack().Note(0, 69, 960).File(), 1));
+        const auto held = Slice(Render(*synth, 0.8), 0.2, 0.8);
+        EXPECT_GT(musictest::Rms(held), 0.005) << "silent";
+        EXPECT_NEAR(musictest::DominantFrequency(held, kRate), 440.0, 440.0 * 0.01);
+    }
+}
 
 TEST(MidiSynth, WhatReplacesAMelodyWithNothingLeavesSilence) {
     const SilenceCase cases[] = {

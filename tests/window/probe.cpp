@@ -47,6 +47,7 @@ void OnDraw() {
 
 void OnTimer() {
     ++g_ticks;
+    if (g_ticks == 1) Say("pointer " + std::to_string(api.Mouse_X()) + " " + std::to_string(api.Mouse_Y()));
     if (g_ticks == 2 && g_frames > 0) Say("ready");
     for (int b = 0; b < 3; ++b)
         if (api.Mouse_Press(b))

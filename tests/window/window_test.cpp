@@ -220,6 +220,22 @@ TEST_F(WindowTest, AResizedWindowScalesThePictureAndTheMouse) {
     EXPECT_EQ(probe.Wait(), 0);
 }
 
+TEST_F(WindowTest, APointerAlreadyOverTheWindowClicksWhereItIsWithoutMoving) {
+    // Wherever the pointer rests (the virtual server puts it back in the middle of its screen
+    // whenever its last client leaves), a 640 x 480 window at (10, 20) opens over it.
+    int x = -1, y = -1;
+    ASSERT_EQ(std::sscanf(Shell("xdotool getmouselocation").c_str(), "x:%d y:%d", &x, &y), 2);
+    ASSERT_TRUE(x >= 10 && x < 650 && y >= 20 && y < 500) << x << "," << y;
+    Probe probe(dir_, {OMEGA_LIB, "640", "480"});
+    ASSERT_TRUE(probe.WaitFor("ready")) << Slurp(dir_ / "err.txt");
+    const std::string at = std::to_string(x - 10) + " " + std::to_string(y - 20);
+    EXPECT_EQ(probe.Count("pointer " + at), 1) << "known from the first tick: " << probe.Output();
+    Shell("xdotool click 1");
+    EXPECT_TRUE(probe.WaitFor("mouse 1 " + at)) << probe.Output();
+    Close(FindWindow());
+    EXPECT_EQ(probe.Wait(), 0);
+}
+
 TEST_F(WindowTest, WithoutADisplayItSaysWhyAndExitsWithOne) {
     Probe probe(dir_, {OMEGA_LIB}, /*with_display=*/false);
     EXPECT_EQ(probe.Wait(), 1);
