@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <fstream>
 #include <map>
 
@@ -174,6 +175,26 @@ TEST_F(Installed, ShippedSettingsAreReadUntilThePlayerHasTheirOwn) {
     r = game.Run();
     EXPECT_GE(r.Find("OE_SetScreenOptions 800 600 32 0 0 0"), 0);
     EXPECT_EQ(Slurp(UserFolder() / "Setup.ini").size(), 217u) << "the player's broken one, rewritten";
+    EXPECT_EQ(Snapshot(game.Path()), shipped);
+}
+
+TEST_F(Installed, AShippedRecordsTableIsOnlyReadAndAGameSavesThePlayersOwn) {
+    std::string table(1080, '\0');
+    for (std::size_t n = 0; n < 10; ++n) {
+        table[108 * n] = 3;
+        table.replace(108 * n + 1, 3, "Ann");
+        const auto score = static_cast<std::uint32_t>(100000 - n); // above any one game's: the table stays as it is
+        for (std::size_t k = 0; k < 4; ++k) table[108 * n + 104 + k] = static_cast<char>(score >> (8 * k));
+    }
+    game.Write("records.qur", table);
+    shipped = Snapshot(game.Path());
+    // As a player, who cannot write to the installation (the test may run as root).
+    fs::permissions(home.Path(), fs::perms::all, fs::perm_options::add);
+    const Result r = game.Run(PlayWholeGame() + "quit\n", false, /*as_nobody=*/geteuid() == 0);
+    ASSERT_EQ(r.exit_code, 0) << r.error_output;
+    const std::string own = Slurp(UserFolder() / "records.qur");
+    ASSERT_EQ(own.size(), 1080u);
+    EXPECT_EQ(own, table) << "the shipped table, read and saved as the player's";
     EXPECT_EQ(Snapshot(game.Path()), shipped);
 }
 
