@@ -81,7 +81,8 @@ in_root dpkg -L tarlin >"$log/package-files.txt"
 # --- A virtual X server, and driving the game in it ---------------------------------------------
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$log/display.txt" 2>"$log/xvfb.txt" &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
+game=
+trap 'kill $xvfb $game 2>/dev/null || true' EXIT
 for _ in $(seq 100); do [[ -s $log/display.txt ]] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$log/display.txt")
 
