@@ -21,6 +21,14 @@ bool IsAbsolute(std::string_view windows_name) {
     return !windows_name.empty() && (windows_name.front() == '\\' || windows_name.front() == '/');
 }
 
+Candidate Examine(fs::path folder, std::string_view engine_library) {
+    Candidate c;
+    c.has_engine = !folder.empty() && Exists(hostpath::ResolveLibrary(folder, engine_library));
+    c.installed = c.has_engine && Exists(folder / kInstalledMarker);
+    c.path = std::move(folder);
+    return c;
+}
+
 } // namespace
 
 std::optional<Layout> Choose(const Surroundings& s) {
@@ -35,14 +43,6 @@ fs::path UserDataRoot(std::string_view xdg_data_home, std::string_view home) {
     if (fs::path xdg(xdg_data_home); xdg.is_absolute()) return xdg;
     if (fs::path h(home); h.is_absolute()) return h / ".local" / "share";
     return {};
-}
-
-Candidate Examine(fs::path folder, std::string_view engine_library) {
-    Candidate c;
-    c.has_engine = !folder.empty() && Exists(hostpath::ResolveLibrary(folder, engine_library));
-    c.installed = c.has_engine && Exists(folder / kInstalledMarker);
-    c.path = std::move(folder);
-    return c;
 }
 
 Surroundings Survey(std::string_view engine_library) {

@@ -60,8 +60,6 @@ printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
 chmod +x "$root/usr/sbin/policy-rc.d"
 mount -t proc proc "$root/proc"
 mount --rbind /dev "$root/dev"
-mkdir -p "$root/tmp/.X11-unix"
-mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive "$@"; }
 
 # --- Install ----------------------------------------------------------------------------------
@@ -84,7 +82,11 @@ xvfb=$!
 game=
 trap 'kill $xvfb $game 2>/dev/null || true' EXIT
 for _ in $(seq 100); do [[ -s $log/display.txt ]] && break; sleep 0.1; done
+[[ -s $log/display.txt ]] || fail "Xvfb did not start: $(cat "$log/xvfb.txt")"
 export DISPLAY=:$(cat "$log/display.txt")
+# The players in the root reach the X server through its socket.
+mkdir -p "$root/tmp/.X11-unix"
+mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
 
 # Starts the game in the background as `user` (in the root) from the user's home, or with
 # user "-" the portable build from a scratch folder on this machine; sets $game (its pid).
