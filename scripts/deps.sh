@@ -12,9 +12,10 @@ packages=(
   libfluidsynth-dev fluid-soundfont-gm
   librsvg2-dev libcairo2-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev libfreetype-dev fonts-paratype
   abcmidi
+  libsndfile1-dev libebur128-dev libtag1-dev
 )
 test_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
   xvfb xauth xdotool imagemagick
   desktop-file-utils appstream
 )

@@ -9,8 +9,9 @@ if(NOT rc EQUAL 0 OR complaint OR NOT EXISTS ${OUTPUT})
   message(FATAL_ERROR "abc2midi ${SOURCE} failed (exit ${rc}):\n${out}${err}")
 endif()
 
-# abc2midi starts every track one tick in; the question's clock starts with the file.
-execute_process(COMMAND ${SONGLIST} --start-at-first-note ${OUTPUT}
+# abc2midi starts every track one tick in; the question's clock starts with the file. The source's
+# %%gain, which evens out the melodies' loudness, becomes every channel's volume.
+execute_process(COMMAND ${SONGLIST} --start-at-first-note ${OUTPUT} ${SOURCE}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   file(REMOVE ${OUTPUT})

@@ -3,13 +3,15 @@
 // game loads names them all with titles that fit the answer buttons.
 #include "smf.h"
 #include "songlist.h"
+#include "title_width.h"
 
 #include "cp1251.h"
-#include "font.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -126,6 +128,43 @@ TEST_P(EachMelody, TuneSoundsAtOnceAndPlaysForAWholeQuestion) {
     EXPECT_GE(song.length, kMinimumLength);
 }
 
+// The player answers within seconds, so the theme must be heard at once: its first eight notes
+// within 5 s, and in the first 10 s no melody note left alone (held, or followed by a rest) for
+// more than 2 s before the next one. Returns what breaks that, or "".
+std::string SlowReveal(const smf::Song& song) {
+    const std::vector<smf::Note> lead = smf::LeadingNotes(song, kTuneChannel, SIZE_MAX);
+    if (lead.size() < 8) return "fewer than eight notes";
+    if (lead[7].start > 5.0)
+        return "the eighth note of the tune starts only at " + std::to_string(lead[7].start) + " s";
+    // A note written to start at 10 s reads back a few microseconds early from the file's ticks.
+    for (std::size_t i = 1; i < lead.size() && lead[i - 1].start < 10.0 - 1e-3; ++i)
+        if (lead[i].start - lead[i - 1].start > 2.0)
+            return "note " + std::to_string(i) + " at " + std::to_string(lead[i - 1].start) +
+                   " s sounds alone for " + std::to_string(lead[i].start - lead[i - 1].start) + " s";
+    return "";
+}
+
+TEST_P(EachMelody, ThemeRevealsItselfQuickly) {
+    const smf::Song song = ReadMidi(MidiOf(GetParam()));
+    ASSERT_EQ(song.error, "") << MidiOf(GetParam());
+    EXPECT_EQ(SlowReveal(song), "");
+}
+
+TEST(AllMelodies, SlowRevealIsFound) {
+    const auto song = [](std::vector<double> onsets) {
+        smf::Song s;
+        for (const double at : onsets) {
+            const auto tick = static_cast<std::int64_t>(at * 1000);
+            s.notes.push_back({kTuneChannel, 60, 100, tick, tick + 100, at, at + 0.1});
+        }
+        return s;
+    };
+    EXPECT_EQ(SlowReveal(song({0, .5, 1, 1.5, 2, 2.5, 3, 3.5, 4, 6, 8, 10, 12.5})), "");
+    EXPECT_NE(SlowReveal(song({0, .5, 1, 1.5, 2, 2.5, 3, 5.5, 6})), "");       // eighth note late
+    EXPECT_NE(SlowReveal(song({0, .5, 1, 1.5, 2, 2.5, 3, 3.5, 4, 6.5})), "");  // held 2.5 s
+    EXPECT_NE(SlowReveal(song({0, 1, 2, 3})), "");                            // too few notes
+}
+
 std::string NameOf(const ::testing::TestParamInfo<fs::path>& info) {
     std::string name = songlist::ParseSourceName(info.param.filename().string()).stem;
     std::replace(name.begin(), name.end(), '-', '_');
@@ -140,16 +179,64 @@ TEST(AllMelodies, FiftySourcesEachBuiltIntoAMidiFile) {
     for (const fs::path& source : sources) EXPECT_TRUE(fs::exists(MidiOf(source))) << MidiOf(source);
 }
 
-TEST(AllMelodies, NoTwoShareTheirFirstEightNotes) {
-    std::map<std::vector<int>, std::string> seen;
+// An opening as the ear knows it, whatever the key and tempo: the seven steps between its first
+// eight notes in semitones, and the time from each note to the next as a share of all seven.
+struct Opening {
+    std::vector<int> steps;
+    std::vector<double> rhythm;
+};
+
+Opening OpeningOf(const smf::Song& song) {
+    const std::vector<smf::Note> lead = smf::LeadingNotes(song, kTuneChannel, 8);
+    Opening out;
+    if (lead.size() < 2) return out;
+    const auto span = static_cast<double>(lead.back().start_tick - lead.front().start_tick);
+    for (std::size_t i = 1; i < lead.size(); ++i) {
+        out.steps.push_back(lead[i].pitch - lead[i - 1].pitch);
+        out.rhythm.push_back(static_cast<double>(lead[i].start_tick - lead[i - 1].start_tick) / span);
+    }
+    return out;
+}
+
+bool SoundAlike(const Opening& a, const Opening& b) {
+    if (a.steps != b.steps) return false;
+    for (std::size_t i = 0; i < a.rhythm.size(); ++i)
+        if (std::abs(a.rhythm[i] - b.rhythm[i]) > 0.02) return false; // a dotted note differs by more
+    return true;
+}
+
+TEST(AllMelodies, NoTwoOpenAlikeInAnyKeyOrTempo) {
+    std::vector<std::pair<std::string, Opening>> openings;
     for (const fs::path& source : Sources()) {
         const smf::Song song = ReadMidi(MidiOf(source));
         ASSERT_EQ(song.error, "") << MidiOf(source);
-        const std::vector<int> opening = smf::LeadingPitches(song, kTuneChannel, 8);
-        EXPECT_EQ(opening.size(), 8u) << source.filename();
-        const auto [it, fresh] = seen.emplace(opening, source.filename().string());
-        EXPECT_TRUE(fresh) << source.filename() << " opens like " << it->second;
+        openings.emplace_back(source.filename().string(), OpeningOf(song));
+        EXPECT_EQ(openings.back().second.steps.size(), 7u) << source.filename() << ": fewer than eight notes";
     }
+    for (std::size_t i = 0; i < openings.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(SoundAlike(openings[i].second, openings[j].second))
+                << openings[i].first << " opens like " << openings[j].first;
+}
+
+TEST(AllMelodies, OpeningsAreComparedByIntervalsAndRhythm) {
+    const auto song = [](std::vector<std::pair<int, int>> notes) { // pitch, ticks to the next
+        smf::Song s;
+        std::int64_t at = 0;
+        for (const auto& [pitch, length] : notes) {
+            s.notes.push_back({kTuneChannel, pitch, 100, at, at + length, 0, 0});
+            at += length;
+        }
+        return OpeningOf(s);
+    };
+    const Opening ode = song({{64, 2}, {64, 2}, {65, 2}, {67, 2}, {67, 2}, {65, 2}, {64, 2}, {62, 2}});
+    // A fifth lower and twice as slow: the same tune to the ear.
+    const Opening lower = song({{57, 4}, {57, 4}, {58, 4}, {60, 4}, {60, 4}, {58, 4}, {57, 4}, {55, 4}});
+    const Opening other_step = song({{64, 2}, {64, 2}, {65, 2}, {67, 2}, {67, 2}, {65, 2}, {64, 2}, {60, 2}});
+    const Opening dotted = song({{64, 3}, {64, 1}, {65, 2}, {67, 2}, {67, 2}, {65, 2}, {64, 2}, {62, 2}});
+    EXPECT_TRUE(SoundAlike(ode, lower));
+    EXPECT_FALSE(SoundAlike(ode, other_step));
+    EXPECT_FALSE(SoundAlike(ode, dotted));
 }
 
 // The list as the game reads it: lines split at CR LF.
@@ -171,29 +258,21 @@ class TitleWidth {
 public:
     TitleWidth() {
         const fs::path description = kData / "Font1.ofi";
-        if (!fs::exists(description)) return;
-        auto parsed = omega::ParseFont(ReadFile(description), kAtlasSize, kAtlasSize);
-        error_ = parsed.error;
-        font_ = std::move(parsed.metrics);
+        if (fs::exists(description)) font_.emplace(ReadFile(description));
     }
-    const std::string& FontError() const { return error_; }
+    std::string FontError() const { return font_ ? font_->Error() : ""; }
     bool Fits(const std::string& title_1251, std::string& measured) const {
         if (font_) {
-            const float width = omega::TextWidth(*font_, title_1251, kScale, 0);
-            measured = std::to_string(width) + " px";
-            return width <= kButtonText;
+            measured = std::to_string(font_->Width(title_1251)) + " px";
+            return font_->Fits(title_1251);
         }
         measured = std::to_string(title_1251.size()) + " letters";
         return title_1251.size() <= kMaxLetters;
     }
 
 private:
-    static constexpr int kAtlasSize = 512; // Data/w_512.GIF
-    static constexpr float kScale = 0.8f;  // buttons draw captions at this scale
-    static constexpr float kButtonText = 480; // a 512-wide button less its borders
     static constexpr std::size_t kMaxLetters = 30;
-    std::optional<omega::FontMetrics> font_;
-    std::string error_;
+    std::optional<songlist::TitleWidth> font_;
 };
 
 TEST(MelodyList, HundredCrLfLinesNamingEveryMelodyWithItsTitle) {

@@ -91,6 +91,33 @@ TEST(MidiStart, MovedFileReadsBackWithTheSameNotesEarlier) {
     EXPECT_DOUBLE_EQ(after.notes[1].end - after.notes[1].start, 479.0 / 480.0);
 }
 
+TEST(MidiStart, ChannelVolumeGoesBeforeEachChannelsFirstEventOnce) {
+    // Two channels in one track (one of them continued by running status), a third in another;
+    // a file whose music already starts at 0 still gets its volume.
+    const Bytes in = File({Cat({kTempo, kEnd}),
+                           Cat({{0x00, 0xC0, 5}, {0x00, 0x90, 60, 100}, {0x00, 0x91, 40, 90},
+                                {0x60, 0x80, 60, 0}, {0x00, 40, 0}, kEnd}),
+                           Cat({{0x00, 0x92, 70, 80}, {0x60, 0x82, 70, 0}, kEnd})});
+    const Bytes out = File({Cat({kTempo, kEnd}),
+                            Cat({{0x00, 0xB0, 7, 87, 0x00, 0xC0, 5}, {0x00, 0x90, 60, 100},
+                                 {0x00, 0xB1, 7, 87, 0x00, 0x91, 40, 90}, {0x60, 0x80, 60, 0},
+                                 {0x00, 40, 0}, kEnd}),
+                            Cat({{0x00, 0xB2, 7, 87, 0x00, 0x92, 70, 80}, {0x60, 0x82, 70, 0}, kEnd})});
+    const songlist::MidiShift moved = songlist::StartAtFirstNote(AsString(in), 87);
+    EXPECT_EQ(moved.error, "");
+    EXPECT_EQ(moved.bytes, AsString(out));
+    EXPECT_EQ(songlist::StartAtFirstNote(AsString(in), 128).error, "channel volume out of range");
+}
+
+TEST(MidiStart, GainInDecibelsBecomesChannelVolume) {
+    // 40·log10(v/100) dB from General MIDI's default volume of 100, within what 7 bits can hold.
+    EXPECT_EQ(songlist::ChannelVolumeFor(0), 100);
+    EXPECT_EQ(songlist::ChannelVolumeFor(-6), 71);
+    EXPECT_EQ(songlist::ChannelVolumeFor(4), 126);
+    EXPECT_EQ(songlist::ChannelVolumeFor(4.5), std::nullopt);
+    EXPECT_EQ(songlist::ChannelVolumeFor(-61), std::nullopt);
+}
+
 TEST(MidiStart, DamagedFilesAreRefused) {
     struct Case {
         const char* what;

@@ -153,19 +153,23 @@ Song Read(std::span<const std::uint8_t> bytes) {
     return song;
 }
 
-std::vector<int> LeadingPitches(const Song& song, int channel, std::size_t count) {
-    std::vector<int> pitches;
-    std::int64_t onset = -1;
+std::vector<Note> LeadingNotes(const Song& song, int channel, std::size_t count) {
+    std::vector<Note> lead;
     for (const Note& note : song.notes) {
         if (note.channel != channel) continue;
-        if (note.start_tick == onset) {
-            pitches.back() = std::max(pitches.back(), note.pitch);
+        if (!lead.empty() && note.start_tick == lead.back().start_tick) {
+            if (note.pitch > lead.back().pitch) lead.back() = note;
             continue;
         }
-        if (pitches.size() == count) break;
-        onset = note.start_tick;
-        pitches.push_back(note.pitch);
+        if (lead.size() == count) break;
+        lead.push_back(note);
     }
+    return lead;
+}
+
+std::vector<int> LeadingPitches(const Song& song, int channel, std::size_t count) {
+    std::vector<int> pitches;
+    for (const Note& note : LeadingNotes(song, channel, count)) pitches.push_back(note.pitch);
     return pitches;
 }
 

@@ -29,8 +29,9 @@ struct Song {
 
 Song Read(std::span<const std::uint8_t> bytes);
 
-// The first `count` notes of a channel as a tune is heard: one pitch per onset, the highest when
+// The first `count` notes of a channel as a tune is heard (all of them when `count` is SIZE_MAX): one pitch per onset, the highest when
 // several notes start together (a melody note over its own harmony).
+std::vector<Note> LeadingNotes(const Song& song, int channel, std::size_t count);
 std::vector<int> LeadingPitches(const Song& song, int channel, std::size_t count);
 
 } // namespace smf

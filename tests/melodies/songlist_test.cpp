@@ -74,6 +74,42 @@ std::vector<songlist::Entry> FiftySources() {
     return entries;
 }
 
+TEST(SongListHeader, GainDirectiveOfTheHeader) {
+    EXPECT_EQ(songlist::ReadAbcHeader("X:1\nT:a\n%%gain -2.5\nK:C\n").gain, "-2.5");
+    EXPECT_EQ(songlist::ReadAbcHeader("X:1\nT:a\nK:C\n%%gain 3\n").gain, ""); // body: not the header
+    EXPECT_EQ(songlist::ParseGain("+1.5"), 1.5);
+    EXPECT_EQ(songlist::ParseGain("-0.4"), -0.4);
+    EXPECT_EQ(songlist::ParseGain("3dB"), std::nullopt);
+    EXPECT_EQ(songlist::ParseGain(""), std::nullopt);
+}
+
+TEST(SongListNames, MainWordIsAWholeWordInAnyCase) {
+    const struct {
+        const char* title;
+        const char* main;
+    } cases[] = {
+        {"Вальс цветов", "вальс"},
+        {"Марш из «Щелкунчика»", "марш"},
+        {"Турецкий марш", "марш"},
+        {"Когда святые маршируют", ""}, // a longer word that starts like one is not it
+        {"Лунная СОНАТА", "соната"},
+        {"Половецкие пляски", "танец"},
+        {"Старинная французская песенка", "песня"},
+        {"Сороковая симфония", "симфония"},
+        {"Калинка", ""},
+        {"Полёт шмеля", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(songlist::MainWordOf(c.title), c.main) << c.title;
+}
+
+TEST(SongList, TitlesKnownApartAtAGlanceMayShareTheirWord) {
+    auto entries = FiftySources();
+    entries[4].abc = "X:1\nT:Турецкий марш\nK:C\n";
+    entries[5].abc = "X:1\nT:Свадебный марш\nK:C\n";
+    const songlist::ListResult list = songlist::BuildList(entries);
+    EXPECT_TRUE(list.errors.empty()) << list.errors.front();
+}
+
 TEST(SongList, FiftySourcesGiveHundredCrLfLinesInWindows1251) {
     auto entries = FiftySources();
     std::swap(entries[3], entries[40]); // the order of the arguments does not matter
@@ -114,6 +150,29 @@ TEST(SongList, FaultySourcesAreReportedAndNoListIsMade) {
          [](Entries& e) { e[9].abc = "X:1\nT:Мелодия ♪\nK:C\n"; }, "Windows-1251"},
         {"title broken UTF-8", [](Entries& e) { e[9].abc = "X:1\nT:\xD0\nK:C\n"; }, "Windows-1251"},
         {"bad file name", [](Entries& e) { e[9].file_name = "09 tune.abc"; }, "not named"},
+        {"gain that is not a number",
+         [](Entries& e) { e[9].abc = "X:1\nT:Мелодия 9\n%%gain loud\nK:C\n"; }, "%%gain loud"},
+        {"gain beyond what channel volume reaches",
+         [](Entries& e) { e[9].abc = "X:1\nT:Мелодия 9\n%%gain +6\nK:C\n"; }, "%%gain +6"},
+        {"two marches",
+         [](Entries& e) {
+             e[9].abc = "X:1\nT:Марш деревянных солдатиков\nK:C\n";
+             e[30].abc = "X:1\nT:Свадебный МАРШ\nK:C\n";
+         },
+         "\"марш\" names 09_tune9.abc too"},
+        {"a pair allowed to share its word, and a third title with that word",
+         [](Entries& e) {
+             e[4].abc = "X:1\nT:Турецкий марш\nK:C\n";
+             e[5].abc = "X:1\nT:Свадебный марш\nK:C\n";
+             e[6].abc = "X:1\nT:Похоронный марш\nK:C\n";
+         },
+         "06_tune6.abc: \"марш\" names 04_tune4.abc too"},
+        {"two dances, one of them in another form of the word",
+         [](Entries& e) {
+             e[2].abc = "X:1\nT:Венгерский танец № 5\nK:C\n";
+             e[3].abc = "X:1\nT:Русская пляска\nK:C\n";
+         },
+         "\"танец\" names"},
     };
     for (const Case& c : cases) {
         Entries entries = FiftySources();

@@ -66,6 +66,15 @@ private:
     omega::TextureStore& store_;
 };
 
+// "s2.JPG" from "s", 2, ".JPG". Built by appending: GCC 12 at -O3 misreads `"s" + std::string&&`
+// as an overlapping copy (-Wrestrict).
+std::string Name(std::string_view prefix, std::size_t n, std::string_view suffix) {
+    std::string name(prefix);
+    name += std::to_string(n);
+    name += suffix;
+    return name;
+}
+
 // The game's load order and names.
 Assets LoadAssets(omega::TextureStore& store) {
     Loader load(store);
@@ -73,15 +82,15 @@ Assets LoadAssets(omega::TextureStore& store) {
     a.font = load.Font();
     a.cursor = load.Texture("Cur.JPG", "Cur_M.JPG");
     a.title = load.Texture("Name.GIF", "Name_m.GIF");
-    for (std::size_t i = 0; i < 4; ++i) a.icons[i] = load.Texture(std::to_string(i + 1) + ".JPG", "1_m.JPG");
-    for (std::size_t i = 0; i < 4; ++i) a.lamps[i] = load.Texture("s" + std::to_string(i) + ".JPG", "sm.JPG");
+    for (std::size_t i = 0; i < 4; ++i) a.icons[i] = load.Texture(Name("", i + 1, ".JPG"), "1_m.JPG");
+    for (std::size_t i = 0; i < 4; ++i) a.lamps[i] = load.Texture(Name("s", i, ".JPG"), "sm.JPG");
     a.glow = load.Texture("gl.JPG", "gl_m.JPG");
     a.buttons[0] = load.Texture("bt.JPG", "bt_m.JPG");
     a.buttons[1] = load.Texture("bt_g.JPG", "bt_g_m.JPG");
     const std::array<std::string, 3> variants{"", "g", "c"};
     for (std::size_t k = 0; k < 3; ++k)
         for (std::size_t v = 0; v < 3; ++v)
-            a.marks[k][v] = load.Texture("m" + std::to_string(k + 1) + variants[v] + ".GIF", "");
+            a.marks[k][v] = load.Texture(Name("m", k + 1, variants[v] + ".GIF"), "");
     const std::array<const char*, 7> masks{"Cur_M.JPG", "1_m.JPG", "gl_m.JPG", "sm.JPG",
                                            "bt_m.JPG", "bt_g_m.JPG", "Name_m.GIF"};
     for (std::size_t i = 0; i < masks.size(); ++i) a.masks[i] = load.Texture(masks[i], "");

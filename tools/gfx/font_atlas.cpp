@@ -198,25 +198,32 @@ struct PathSink {
     }
 };
 
-int MoveTo(const FT_Vector* to, void* user) {
+// Appends one path command and its points. Built by appending: GCC 12 at -O3 misreads
+// `"C" + std::string&&` as an overlapping copy (-Wrestrict).
+void Command(void* user, char op, std::initializer_list<const FT_Vector*> points) {
     auto* s = static_cast<PathSink*>(user);
-    if (!s->d.empty()) s->d += "Z";
-    s->d += "M" + s->Point(to);
+    s->d += op;
+    for (const FT_Vector* p : points) {
+        if (p != *points.begin()) s->d += ' ';
+        s->d += s->Point(p);
+    }
+}
+
+int MoveTo(const FT_Vector* to, void* user) {
+    if (!static_cast<PathSink*>(user)->d.empty()) static_cast<PathSink*>(user)->d += "Z";
+    Command(user, 'M', {to});
     return 0;
 }
 int LineTo(const FT_Vector* to, void* user) {
-    auto* s = static_cast<PathSink*>(user);
-    s->d += "L" + s->Point(to);
+    Command(user, 'L', {to});
     return 0;
 }
 int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
-    auto* s = static_cast<PathSink*>(user);
-    s->d += "Q" + s->Point(control) + " " + s->Point(to);
+    Command(user, 'Q', {control, to});
     return 0;
 }
 int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
-    auto* s = static_cast<PathSink*>(user);
-    s->d += "C" + s->Point(c1) + " " + s->Point(c2) + " " + s->Point(to);
+    Command(user, 'C', {c1, c2, to});
     return 0;
 }
 

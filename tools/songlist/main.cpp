@@ -1,6 +1,8 @@
 // songlist --list OUT SOURCE.abc...   writes the melody list for these sources
 // songlist --player OUT               writes the default player file unless one exists
-// songlist --start-at-first-note MIDI  moves the file's music to tick 0 (abc2midi starts it late)
+// songlist --start-at-first-note MIDI [SOURCE.abc]
+//                                     moves the file's music to tick 0 (abc2midi starts it late)
+//                                     and applies the source's %%gain as channel volume
 #include "midi_start.h"
 #include "songlist.h"
 
@@ -17,7 +19,7 @@ namespace {
 
 int Usage() {
     std::fputs("usage: songlist --list OUT SOURCE.abc... | songlist --player OUT |\n"
-               "       songlist --start-at-first-note FILE.mid\n",
+               "       songlist --start-at-first-note FILE.mid [SOURCE.abc]\n",
                stderr);
     return 2;
 }
@@ -64,15 +66,29 @@ int WriteList(const std::filesystem::path& out_path, int count, char** sources) 
     return WriteWhole(out_path, list.bytes) ? 0 : 1;
 }
 
-int StartAtFirstNote(const std::filesystem::path& path) {
+int StartAtFirstNote(const std::filesystem::path& path, const char* source) {
     const auto bytes = ReadWhole(path);
     if (!bytes) return 1;
-    const songlist::MidiShift moved = songlist::StartAtFirstNote(*bytes);
+    std::optional<int> volume;
+    if (source) {
+        const auto abc = ReadWhole(source);
+        if (!abc) return 1;
+        const std::string gain = songlist::ReadAbcHeader(*abc).gain;
+        if (!gain.empty()) {
+            const auto db = songlist::ParseGain(gain);
+            volume = db ? songlist::ChannelVolumeFor(*db) : std::nullopt;
+            if (!volume) {
+                std::fprintf(stderr, "songlist: %s: %%%%gain %s cannot be applied\n", source, gain.c_str());
+                return 1;
+            }
+        }
+    }
+    const songlist::MidiShift moved = songlist::StartAtFirstNote(*bytes, volume);
     if (!moved.error.empty()) {
         std::fprintf(stderr, "songlist: %s: %s\n", path.c_str(), moved.error.c_str());
         return 1;
     }
-    if (moved.removed == 0) return 0;
+    if (moved.removed == 0 && !volume) return 0;
     return WriteWhole(path, moved.bytes) ? 0 : 1;
 }
 
@@ -82,7 +98,8 @@ int main(int argc, char** argv) {
     if (argc < 3) return Usage();
     const std::string mode = argv[1];
     if (mode == "--list") return WriteList(argv[2], argc - 3, argv + 3);
-    if (mode == "--start-at-first-note" && argc == 3) return StartAtFirstNote(argv[2]);
+    if (mode == "--start-at-first-note" && (argc == 3 || argc == 4))
+        return StartAtFirstNote(argv[2], argc == 4 ? argv[3] : nullptr);
     if (mode == "--player" && argc == 3) {
         std::string error;
         if (songlist::WriteDefaultPlayer(argv[2], error)) return 0;

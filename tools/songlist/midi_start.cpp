@@ -3,6 +3,8 @@
 #include "midi_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -98,7 +100,14 @@ void Put32(std::string& out, std::uint32_t value) {
 
 } // namespace
 
-MidiShift StartAtFirstNote(std::string_view smf) {
+std::optional<int> ChannelVolumeFor(double gain_db) {
+    if (!(gain_db >= -60.0 && gain_db <= 60.0)) return std::nullopt;
+    const long volume = std::lround(100.0 * std::pow(10.0, gain_db / 40.0));
+    if (volume < 1 || volume > 127) return std::nullopt;
+    return static_cast<int>(volume);
+}
+
+MidiShift StartAtFirstNote(std::string_view smf, std::optional<int> channel_volume) {
     MidiShift result;
     const auto fail = [&result](std::string why) {
         result.error = std::move(why);
@@ -124,11 +133,14 @@ MidiShift StartAtFirstNote(std::string_view smf) {
     }
     if (chunks.empty()) return fail("not a MIDI file");
 
-    if (!first_note || *first_note == 0) {
+    if (channel_volume && (*channel_volume < 0 || *channel_volume > 127))
+        return fail("channel volume out of range");
+    if ((!first_note || *first_note == 0) && !channel_volume) {
         result.bytes = std::string(smf);
         return result;
     }
-    const long long shift = *first_note;
+    const long long shift = first_note.value_or(0);
+    std::array<bool, 16> volume_set{};
     std::string& out = result.bytes;
     for (const Chunk& chunk : chunks) {
         out += chunk.id;
@@ -143,6 +155,14 @@ MidiShift StartAtFirstNote(std::string_view smf) {
             const long long tick = std::max(0LL, event.tick - shift);
             PutVlq(track, static_cast<std::uint32_t>(tick - previous));
             previous = tick;
+            const auto status = static_cast<std::uint8_t>(event.body.front());
+            if (channel_volume && (status & 0x80u) && status < 0xF0u && !volume_set[status & 0x0Fu]) {
+                volume_set[status & 0x0Fu] = true;
+                track += static_cast<char>(0xB0u | (status & 0x0Fu));
+                track += '\x07';
+                track += static_cast<char>(*channel_volume);
+                track += '\x00'; // the event itself follows at the same tick, with its own status
+            }
             track += event.body;
         }
         Put32(out, static_cast<std::uint32_t>(track.size()));

@@ -1,8 +1,10 @@
 #include "songlist.h"
 
 #include "cp1251.h"
+#include "midi_start.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <map>
 #include <set>
@@ -21,7 +23,88 @@ std::string_view Trim(std::string_view s) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The words that name a kind of piece, each with the forms a title uses. Two titles that share one
+// («Марш деревянных солдатиков», «Марш из «Щелкунчика»») can stand side by side on the answer
+// buttons and leave a fair player guessing which is which.
+struct MainWord {
+    std::string_view name;
+    std::vector<std::string_view> forms;
+};
+const std::vector<MainWord>& MainWords() {
+    static const std::vector<MainWord> words = {
+        {"марш", {"марш", "марша"}},
+        {"прелюдия", {"прелюдия", "прелюдии"}},
+        {"менуэт", {"менуэт", "менуэта"}},
+        {"вальс", {"вальс", "вальса"}},
+        {"соната", {"соната", "сонаты"}},
+        {"танец", {"танец", "танца", "танцы", "пляска", "пляски"}},
+        {"ноктюрн", {"ноктюрн", "ноктюрна"}},
+        {"серенада", {"серенада", "серенады"}},
+        {"симфония", {"симфония", "симфонии"}},
+        {"концерт", {"концерт", "концерта"}},
+        {"полонез", {"полонез", "полонеза"}},
+        {"колыбельная", {"колыбельная"}},
+        {"романс", {"романс", "романса"}},
+        {"песня", {"песня", "песенка", "песни"}},
+        {"увертюра", {"увертюра", "увертюры"}},
+        {"ария", {"ария", "арии"}},
+        {"этюд", {"этюд", "этюда"}},
+        {"мазурка", {"мазурка", "мазурки"}},
+        {"полька", {"полька", "польки"}},
+        {"рапсодия", {"рапсодия", "рапсодии"}},
+    };
+    return words;
+}
+
+// Titles that share a main word and still cannot be mistaken for each other at a glance: each
+// names a different, famous piece by a word the player knows it by. Only these pairs may share.
+constexpr std::string_view kDistinctAtAGlance[][2] = {
+    {"Турецкий марш", "Свадебный марш"},
+    {"Маленькая ночная серенада", "Серенада Шуберта"},
+    {"Пятая симфония", "Сороковая симфония"},
+    {"Лунная соната", "Соната до мажор"},
+    {"Венгерский танец № 5", "Половецкие пляски"},
+};
+
+bool DistinctAtAGlance(std::string_view a, std::string_view b) {
+    for (const auto& pair : kDistinctAtAGlance)
+        if ((pair[0] == a && pair[1] == b) || (pair[0] == b && pair[1] == a)) return true;
+    return false;
+}
+
+bool IsLetter(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0xC0 || c == 0xA8 || c == 0xB8;
+}
+
+// The lower-case words of a Windows-1251 title.
+std::vector<std::string> Words(std::string_view title) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : title) {
+        const auto b = static_cast<unsigned char>(c);
+        if (IsLetter(b)) {
+            word.push_back(static_cast<char>(cp1251::FoldCase(b)));
+        } else if (!word.empty()) {
+            words.push_back(std::move(word));
+            word.clear();
+        }
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
+
 } // namespace
+
+std::string MainWordOf(std::string_view title_utf8) {
+    const auto title = cp1251::FromUtf8(title_utf8);
+    if (!title) return {};
+    const std::vector<std::string> words = Words(*title);
+    for (const MainWord& main : MainWords())
+        for (const std::string_view form : main.forms)
+            if (std::find(words.begin(), words.end(), *cp1251::FromUtf8(form)) != words.end())
+                return std::string(main.name);
+    return {};
+}
 
 AbcHeader ReadAbcHeader(std::string_view abc) {
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
@@ -43,8 +126,19 @@ AbcHeader ReadAbcHeader(std::string_view abc) {
             header.title = std::string(Trim(line.substr(2)));
         else if (line.starts_with("C:") && header.composer.empty())
             header.composer = std::string(Trim(line.substr(2)));
+        else if (line.starts_with("%%gain ") || line.starts_with("%%gain\t"))
+            header.gain = std::string(Trim(line.substr(6)));
     }
     return header;
+}
+
+std::optional<double> ParseGain(std::string_view text) {
+    if (text.starts_with('+')) text.remove_prefix(1);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
+                                           std::chars_format::fixed);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
 }
 
 SourceName ParseSourceName(std::string_view file_name) {
@@ -72,6 +166,7 @@ ListResult BuildList(std::vector<Entry> entries) {
 
     std::map<int, std::string> by_number;
     std::map<std::string, std::string> title_owner, midi_owner;
+    std::map<std::string, std::vector<const Entry*>> main_word_titles; // with the header read again
     std::string bytes;
     for (const Entry& entry : entries) {
         const SourceName name = ParseSourceName(entry.file_name);
@@ -89,6 +184,12 @@ ListResult BuildList(std::vector<Entry> entries) {
             errors.push_back(entry.file_name + ": no T: field");
             continue;
         }
+        if (!header.gain.empty()) {
+            const auto gain = ParseGain(header.gain);
+            if (!gain || !ChannelVolumeFor(*gain))
+                errors.push_back(entry.file_name + ": %%gain " + header.gain +
+                                 " is not a number of dB the build can apply");
+        }
         const auto title = cp1251::FromUtf8(header.title);
         if (!title) {
             errors.push_back(entry.file_name + ": title is not UTF-8 that Windows-1251 can spell");
@@ -103,6 +204,16 @@ ListResult BuildList(std::vector<Entry> entries) {
         if (const auto [it, fresh] = title_owner.emplace(header.title, entry.file_name); !fresh)
             errors.push_back(entry.file_name + ": title \"" + header.title + "\" used by " +
                              it->second + " too");
+        if (const std::string main = MainWordOf(header.title); !main.empty()) {
+            auto& sharing = main_word_titles[main];
+            for (const Entry* other : sharing) {
+                const std::string other_title = ReadAbcHeader(other->abc).title;
+                if (!DistinctAtAGlance(header.title, other_title))
+                    errors.push_back(entry.file_name + ": \"" + main + "\" names " + other->file_name +
+                                     " too; one title per kind of piece");
+            }
+            sharing.push_back(&entry);
+        }
         bytes += name.midi + "\r\n" + *title + "\r\n";
     }
     for (int n = 0; n < kMelodyCount; ++n)

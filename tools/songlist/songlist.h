@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +16,19 @@ inline constexpr int kMelodyCount = 50;
 struct AbcHeader {
     std::string title;    // first T: field, UTF-8, blanks trimmed; empty when there is none
     std::string composer; // first C: field, likewise
+    std::string gain;     // the "%%gain" directive's text, e.g. "-2.5": dB the build adds to
+                          // the melody's level to even out loudness; empty when there is none
 };
+
+// The gain of a "%%gain" directive in dB, nullopt when it is not a plain decimal number.
+std::optional<double> ParseGain(std::string_view text);
 
 // Reads the header fields of the first tune in an ABC text (up to its K: field).
 AbcHeader ReadAbcHeader(std::string_view abc);
+
+// The word of a title that names a kind of piece («марш», «вальс», «соната»...), in its plain
+// form, or "" when the title has none of them. No two titles of a list may share one.
+std::string MainWordOf(std::string_view title_utf8);
 
 struct SourceName {
     int number = -1;     // NN of "NN_name.abc"
@@ -42,7 +52,8 @@ struct ListResult {
 };
 
 // The list for the given sources, which must be numbered 00 to kMelodyCount - 1 without gaps,
-// each with a title that Windows-1251 can spell, titles and MIDI names all distinct.
+// each with a title that Windows-1251 can spell, titles and MIDI names all distinct, and no two
+// titles with the same main word.
 ListResult BuildList(std::vector<Entry> entries);
 
 // The name a new game folder starts with.
