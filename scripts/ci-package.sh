@@ -179,6 +179,10 @@ finish
 [[ $code == 0 ]] || fail "Выход ended the game with code $code"
 pass "Выход ends the game with code 0"
 for f in Setup.ini Data/Player.txt; do
+  if [[ $f == Setup.ini && ! -e $(user_dir alice)/$f && -e $root/usr/lib/games/tarlin/$f ]]; then
+    pass "Setup.ini read from the installation, as long as alice has none of her own"
+    continue
+  fi
   [[ -f $(user_dir alice)/$f ]] || fail "no $f in alice's folder"
   pass "~alice/.local/share/tarlin/$f ($(in_root stat -c '%s bytes, owner %U' "/home/alice/.local/share/tarlin/$f"))"
 done
@@ -209,7 +213,7 @@ expect_menu bob-menu
 click "$(menu_exit_x)" $((wh / 2 + 32))
 finish
 [[ $code == 0 ]] || fail "bob's game ended with code $code"
-[[ -f $(user_dir bob)/Data/Player.txt && -f $(user_dir bob)/Setup.ini ]] || fail "bob has no folder of his own"
+[[ -f $(user_dir bob)/Data/Player.txt ]] || fail "bob has no folder of his own"
 [[ ! -e $(user_dir bob)/records.qur ]] || fail "bob has a records table without playing"
 [[ $(sha256sum <"$(user_dir alice)/records.qur") == "$alice_records" ]] || fail "alice's records changed"
 if chroot --userspec=bob:bob "$root" cat /home/alice/.local/share/tarlin/records.qur >/dev/null 2>&1; then
