@@ -76,8 +76,9 @@ usr_state() { in_root sh -c 'cd /usr && find . -xdev | sort && find . -xdev -typ
 usr_state >"$log/usr-before.txt"
 in_root dpkg -L tarlin >"$log/package-files.txt"
 
-# --- A virtual X server, and driving the game in it ---------------------------------------------
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$log/display.txt" 2>"$log/xvfb.txt" &
+# --- A virtual X server (larger than the largest window the settings are likely to ask for), and
+# driving the game in it ---------------------------------------------------------------------------
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$log/display.txt" 2>"$log/xvfb.txt" &
 xvfb=$!
 game=
 trap 'kill $xvfb $game 2>/dev/null || true' EXIT
