@@ -38,18 +38,27 @@ const Screen* Current() {
 
 } // namespace
 
-// Everything created here lives until the process ends. The order matters: buttons measure their
-// captions with the font, and the name entry starts from the player the quiz creates.
+namespace {
+// The program starts its screens once, and they live until it ends; a host that starts them again
+// (the tests do, for every case) gets a fresh set in place of the earlier one.
+template <class T> void Renew(T*& screen) {
+    delete screen;
+    screen = new T();
+}
+} // namespace
+
+// The order matters: buttons measure their captions with the font, and the name entry starts from
+// the player the quiz creates.
 void OnInit() {
     LoadAllAssets();
-    Cursor = new TCursor();
-    Main = new TMain();
-    Quiz = new TGame();
-    Menu = new tMenu();
-    NameEntry = new T_M_Name();
-    Records = new t_Recs();
+    Renew(Cursor);
+    Renew(Main);
+    Renew(Quiz);
+    Renew(Menu);
+    Renew(NameEntry);
+    Renew(Records);
     Records->Load();
-    ResultScreen = new T_Win();
+    Renew(ResultScreen);
 }
 
 void OnTimer() {

@@ -20,6 +20,7 @@
 using namespace cp1251::literals;
 
 TGame::TGame() {
+    delete Hero; // a quiz created again brings its own player (see OnInit)
     Hero = new T_Hero();
     const std::int32_t half_w = ScreenWidth / 2, half_h = ScreenHeight / 2;
     for (std::size_t i = 1; i <= 6; ++i) {

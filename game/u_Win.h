@@ -4,6 +4,8 @@
 
 #include "u_Button.h"
 
+#include <memory>
+
 class T_Win {
 public:
     T_Win();
@@ -11,5 +13,5 @@ public:
     void Draw();
 
     bool NewRecord = false; // set by the quiz from the records table before it switches here
-    T_Button* BackButton = nullptr;
+    std::unique_ptr<T_Button> BackButton;
 };
