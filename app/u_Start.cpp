@@ -29,7 +29,7 @@ void CentreWindow() {
 }
 
 void StartEngine() {
-    if (!engine::BindEngine("DATA\\OMEGA.dll")) {
+    if (!engine::BindEngine(kEngineLibrary)) {
         os::ShowErrorBox("Error", "Error while loading OMEGA Engine");
         std::exit(1);
     }

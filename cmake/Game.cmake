@@ -12,6 +12,7 @@ target_link_libraries(tarlin_formats PUBLIC tarlin_common PRIVATE project_warnin
 
 # The game's code as a library, linked by the executable and by the tests.
 add_library(tarlin_game STATIC
+  app/GameFolder.cpp
   $<IF:$<PLATFORM_ID:Windows>,app/Platform_win.cpp,app/Platform.cpp>
   app/RunError.cpp
   app/u_Main.cpp
@@ -45,3 +46,5 @@ target_link_libraries(tarlin PRIVATE tarlin_game project_warnings)
 set_target_properties(tarlin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${GAME_DIR})
 # The game loads its engine at run time; building the game builds the engine beside it.
 add_dependencies(tarlin OMEGA)
+
+install(TARGETS tarlin RUNTIME DESTINATION ${TARLIN_INSTALL_GAMEDIR})

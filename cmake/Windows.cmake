@@ -5,6 +5,8 @@
 target_include_directories(tarlin_game BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/compat/win)
 target_compile_definitions(tarlin_game PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
 target_compile_definitions(tarlin_common PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
+# The per-user folder (%APPDATA%) comes from the shell.
+target_link_libraries(tarlin_common PUBLIC shell32 ole32)
 
 # The executable needs nothing but Windows itself: the C++ run-time is linked in, and it is a
 # windowed program (no console window opens beside the game).

@@ -1,6 +1,6 @@
 #include "Omega.h"
 
-#include "host_path.h"
+#include "game_folder.h"
 #include "library_file.h"
 
 #include <dlfcn.h>
@@ -45,7 +45,7 @@ bool LooksLoadable(const std::filesystem::path& path) {
 } // namespace
 
 bool BindEngine(const char* windows_path) {
-    const std::filesystem::path path = hostpath::ResolveLibrary(windows_path);
+    const std::filesystem::path path = gamefolder::Library(windows_path);
     if (!LooksLoadable(path)) return false;
     void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (lib == nullptr) return false;

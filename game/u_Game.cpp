@@ -5,6 +5,7 @@
 #include "Random.h"
 #include "Setup.h"
 #include "cp1251.h"
+#include "game_folder.h"
 #include "u_Game_Hero.h"
 #include "u_Main.h"
 #include "u_Materials.h"
@@ -74,7 +75,8 @@ void TGame::NextQuestion() {
     const auto correct = static_cast<std::size_t>(Correct);
     Buttons[1]->Id = Buttons[correct]->Id;
     Buttons[correct]->Id = m;
-    engine::Media_Play(("Data\\Mid\\" + Songs[static_cast<std::size_t>(m)].File).c_str(), 1);
+    // The engine opens the file itself: an installed copy hands it the path of the file to read.
+    engine::Media_Play(gamefolder::ForEngine("Data\\Mid\\" + Songs[static_cast<std::size_t>(m)].File).c_str(), 1);
     for (std::size_t k = 1; k <= 6; ++k) Buttons[k]->Caption = Songs[static_cast<std::size_t>(Buttons[k]->Id)].Title;
 }
 

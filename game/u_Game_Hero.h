@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+constexpr std::string_view kPlayerFile = "Data\\Player.txt";
 
 class T_Hero {
 public:

@@ -6,7 +6,7 @@
 #include "RunError.h"
 #include "Setup.h"
 #include "cp1251.h"
-#include "host_path.h"
+#include "game_folder.h"
 #include "u_Game_Hero.h"
 #include "u_Main.h"
 #include "u_Materials.h"
@@ -24,8 +24,10 @@ namespace {
 
 constexpr std::string_view kFile = "records.qur";
 // The file is opened for reading and writing, so one the game could not save later stops it now.
+// A table that comes with an installed copy is only read: saving writes the player's own.
 void ReadExactly(std::uint8_t* out, std::size_t size) {
-    const int fd = ::open(hostpath::Resolve(kFile).c_str(), O_RDWR | O_CLOEXEC);
+    const gamefolder::Source source = gamefolder::Find(kFile);
+    const int fd = ::open(source.path.c_str(), (source.shipped ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (fd < 0) runerror::Raise(runerror::FromOpenErrno(errno));
     std::size_t done = 0;
     while (done < size) {

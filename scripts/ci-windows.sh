@@ -189,6 +189,15 @@ exit_ends_with_zero() {
   [[ $code == 0 ]]
 }
 
+# On the name screen: erases "Игрок" and types "Тест" by key position (Shift+N, T, C, N).
+type_test_name() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  for _ in 1 2 3 4 5; do xdotool key BackSpace; sleep 0.05; done
+  xdotool keydown shift; sleep 0.05; xdotool key n; sleep 0.05; xdotool keyup shift
+  for k in t c n; do xdotool key "$k"; sleep 0.05; done
+  sleep 0.3
+}
+
 name_entry_types_russian() {
   fresh
   launch
@@ -198,11 +207,7 @@ name_entry_types_russian() {
   sleep 1
   click 464 332 # Сменить игрока
   sleep 2
-  xdotool windowfocus --sync "$w" 2>/dev/null || true
-  for _ in 1 2 3 4 5; do xdotool key BackSpace; sleep 0.05; done
-  xdotool keydown shift; sleep 0.05; xdotool key n; sleep 0.05; xdotool keyup shift
-  for k in t c n; do xdotool key "$k"; sleep 0.05; done
-  sleep 0.3
+  type_test_name "$w"
   shot windows-name
   xdotool key Return
   sleep 2
@@ -211,6 +216,43 @@ name_entry_types_russian() {
   local ok=$?
   click 592 332
   [[ $(wait_exit 20) == 0 ]] && [[ $ok == 0 ]]
+}
+
+# An installed copy (installed.txt beside Data\) is never written to: each user's files go to
+# %APPDATA%\tarlin, laid over the installation. Started from another folder, as a shortcut may.
+installed_copy_uses_appdata() {
+  local install="$WINEPREFIX/drive_c/Program Files/Tarlin"
+  local appdata
+  appdata=$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -path '*/AppData/Roaming' | head -n1)/tarlin
+  rm -rf "$install" "$appdata"
+  mkdir -p "$install"
+  cp -r "$pristine/." "$install/"
+  : >"$install/installed.txt"
+  local before
+  before=$(cd "$install" && find . -type f -exec sha256sum {} + | sort)
+  rm -f "$out/exit"
+  (cd "$WINEPREFIX/drive_c" && wine 'C:\Program Files\Tarlin\tarlin.exe' >"$out/stdout.txt" 2>"$out/stderr.txt"
+   echo $? >"$out/exit") &
+  win_pid=$!
+  local w
+  w=$(find_window brenox)
+  [[ -n $w ]] || { echo "no window"; cat "$out/stderr.txt"; return 1; }
+  sleep 1
+  click 464 332 # Сменить игрока
+  sleep 2
+  type_test_name "$w"
+  xdotool key Return
+  sleep 2
+  click 592 332 # Выход
+  local code
+  code=$(wait_exit 20)
+  echo "exit code: $code"
+  echo "the user's folder: $(cd "$appdata" 2>/dev/null && find . -type f | sort | paste -sd' ')"
+  [[ $code == 0 ]] || return 1
+  printf '\xD2\xE5\xF1\xF2\r\n' | cmp - "$appdata/Data/Player.txt" || return 1
+  [[ -f $appdata/Setup.ini ]] || { echo "no Setup.ini in the user's folder"; return 1; }
+  [[ $(cd "$install" && find . -type f -exec sha256sum {} + | sort) == "$before" ]] ||
+    { echo "the installation changed"; return 1; }
 }
 
 # A message box under Wine waits for its button; the same line also goes to standard error.
@@ -248,6 +290,8 @@ check play play_starts_the_first_melody
 check exit-code exit_ends_with_zero
 kill_game
 check name-entry name_entry_types_russian
+kill_game
+check installed-copy installed_copy_uses_appdata
 kill_game
 check no-engine missing_engine
 check bad-setup-ini broken_setting

@@ -1,7 +1,7 @@
 #include "Files.h"
 
 #include "RunError.h"
-#include "host_path.h"
+#include "game_folder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,7 +36,7 @@ private:
 } // namespace
 
 std::string ReadAll(std::string_view windows_path) {
-    const fs::path path = hostpath::Resolve(windows_path);
+    const fs::path path = gamefolder::ForReading(windows_path);
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) runerror::Raise(runerror::FromOpenErrno(errno));
     std::string data;
@@ -67,13 +67,13 @@ bool FollowLinks(fs::path& path) {
 }
 
 void RaiseIfPresent(std::string_view windows_path) {
-    Fd fd(::open(hostpath::Resolve(windows_path).c_str(), O_RDONLY | O_CLOEXEC));
+    Fd fd(::open(gamefolder::ForReading(windows_path).c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() >= 0 || errno == ENOENT || errno == ENOTDIR) return;
     runerror::Raise(runerror::FromOpenErrno(errno));
 }
 
 void WriteAtomically(std::string_view windows_path, std::string_view bytes) {
-    fs::path target = hostpath::Resolve(windows_path);
+    fs::path target = gamefolder::ForWriting(windows_path);
     // Renaming over a link would replace the link; the file behind it is the one to replace.
     if (!FollowLinks(target)) runerror::Raise(runerror::kPathNotFound);
     fs::path temp = target;
