@@ -59,6 +59,11 @@ void LoadSettings() {
 }
 
 void WriteDefaultSettings() {
+    SetDefaultSettings();
+    SaveSettings();
+}
+
+void SetDefaultSettings() {
     ScreenWidth = 800;
     ScreenHeight = 600;
     ColorDepth = 32;
@@ -68,10 +73,9 @@ void WriteDefaultSettings() {
     MusicVolume = 10;
     SoundVolume = 10;
     DeveloperMode = false;
-    SaveSettings();
 }
 
-void SaveSettings() {
+std::string SettingsText() {
     const std::string lines[] = {
         std::string(kHeader),
         "-Опции-"_w1251.str(),
@@ -96,5 +100,7 @@ void SaveSettings() {
     };
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
-    files::WriteAtomically(kFile, text);
+    return text;
 }
+
+void SaveSettings() { files::WriteAtomically(kFile, SettingsText()); }

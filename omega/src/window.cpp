@@ -3,6 +3,9 @@
 #include "cp1251.h"
 #include "render.h"
 #include "vkeys.h"
+#include "window_fit.h"
+
+#include <algorithm>
 
 #include <thread>
 
@@ -15,6 +18,35 @@ Window::~Window() {
     window_.reset();
 }
 
+namespace {
+
+// Whether windows on this video driver are sized in the display's pixels, so that a dense display
+// needs them made larger; elsewhere the system scales windows itself.
+bool SizedInPixels() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver != nullptr ? driver : "";
+    if (name == "x11") return true;
+    return name == "windows" && SDL_GetHintBoolean(SDL_HINT_WINDOWS_DPI_SCALING, SDL_FALSE) == SDL_FALSE;
+}
+
+// The window's size and place on the display it would open on, or nothing to open it as asked.
+std::optional<Box> PlaceWindow(int w, int h, const std::optional<std::pair<std::int32_t, std::int32_t>>& at) {
+    int display = 0;
+    if (at) {
+        const SDL_Point centre{at->first + w / 2, at->second + h / 2};
+        display = std::max(SDL_GetPointDisplayIndex(&centre), 0);
+    }
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return std::nullopt;
+    double scale = 1;
+    float ddpi = 0, hdpi = 0, vdpi = 0;
+    if (SizedInPixels() && SDL_GetDisplayDPI(display, &ddpi, &hdpi, &vdpi) == 0)
+        scale = DisplayScale(std::min(hdpi, vdpi));
+    return FitWindow(w, h, at, Box{usable.x, usable.y, usable.w, usable.h}, scale);
+}
+
+} // namespace
+
 bool Window::Open(std::string& error) {
     const ScreenOptions& s = engine_.screen;
     const int w = s.width > 0 ? s.width : 800;
@@ -22,6 +54,15 @@ bool Window::Open(std::string& error) {
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     if (engine_.position) std::tie(x, y) = *engine_.position;
     int win_w = w, win_h = h;
+    if (!s.fullscreen) {
+        // Drawing and input stay W x H whatever size the window gets: the logical size maps both.
+        if (const auto fitted = PlaceWindow(w, h, engine_.position)) {
+            x = fitted->x;
+            y = fitted->y;
+            win_w = fitted->w;
+            win_h = fitted->h;
+        }
+    }
     SDL_Rect desktop;
     if (s.fullscreen && SDL_GetDisplayBounds(0, &desktop) == 0) {
         // Cover the desktop from the start, so full screen holds even without a window manager.
