@@ -1,5 +1,6 @@
 // Where the window opens: as asked when the desktop shows it whole, otherwise scaled to fit and
 // centred in the usable area; larger on a dense display.
+#include "display_scale.h"
 #include "window_fit.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,23 @@ TEST(WindowFit, DisplayScaleFromDotsPerInch) {
         {std::numeric_limits<float>::infinity(), 1}, {1e9f, 8},
     };
     for (const auto& c : cases) EXPECT_EQ(DisplayScale(c.dpi), c.scale) << c.dpi;
+}
+
+TEST(WindowFit, TheDesktopsScaleFromItsXResources) {
+    const struct {
+        const char* resources;
+        float dpi;
+    } cases[] = {
+        {"Xft.dpi:\t192\n", 192},
+        {"Xcursor.size:\t24\nXft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 144},
+        {"Xft.dpi: 120", 120},
+        {"Xft.antialias:\t1\n", 0},
+        {"", 0},
+        {"Xft.dpi:\tbig\n", 0},
+        {"Xft.dpi:\t-96\n", 0},
+        {"MyXft.dpi:\t192\n", 0}, // another program's resource
+    };
+    for (const auto& c : cases) EXPECT_EQ(omega::XftDpi(c.resources), c.dpi) << c.resources;
 }
 
 } // namespace

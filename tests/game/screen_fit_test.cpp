@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -41,7 +42,7 @@ protected:
     int ScreenX(double x) const { return window_.x + static_cast<int>(x * window_.width / kGameW); }
     int ScreenY(double y) const { return window_.y + static_cast<int>(y * window_.height / kGameH); }
     std::string MoveTo(double x, double y) const {
-        return desktop::Shell("xdotool mousemove --sync " + std::to_string(ScreenX(x)) + " " +
+        return desktop::Shell("timeout 10 xdotool mousemove --sync " + std::to_string(ScreenX(x)) + " " +
                               std::to_string(ScreenY(y)));
     }
     desktop::Pixel At(const desktop::Screenshot& shot, double x, double y) const {
@@ -85,8 +86,11 @@ TEST_P(ScreenFit, TheWholeGameIsOnTheScreenAndEveryAnswerButtonTakesItsClick) {
     // The menu's corners are its white background; its four icons are drawn at their places.
     for (const auto& [x, y] : {std::pair{2, 2}, {kGameW - 3, 2}, {2, kGameH - 3}, {kGameW - 3, kGameH - 3}})
         EXPECT_TRUE(At(menu, x, y).Near(255, 255, 255)) << x << "," << y;
-    for (int i = 0; i < 4; ++i)
-        EXPECT_FALSE(At(menu, 288 + 128 * i + 32, 384 + 32).Near(255, 255, 255)) << "menu icon " << i + 1;
+    for (int i = 0; i < 4; ++i) {
+        // Left of each icon's white symbol: its coloured tile.
+        const desktop::Pixel tile = At(menu, 288 + 128 * i + 8, 384 + 32);
+        EXPECT_GT(std::max({tile.r, tile.g, tile.b}) - std::min({tile.r, tile.g, tile.b}), 60) << "menu icon " << i + 1;
+    }
 
     MoveTo(320, 416);
     desktop::Shell("xdotool click 1"); // "Играть"
