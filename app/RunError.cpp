@@ -18,6 +18,9 @@ int FromOpenErrno(int err) {
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP: return kPathNotFound;
+    // A full disk, quota or inode table fails the write that needed the room, not the access.
+    case ENOSPC:
+    case EDQUOT: return kWriteFailed;
     default: return kAccessDenied; // EACCES, EPERM, EISDIR, EROFS, ...
     }
 }

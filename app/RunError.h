@@ -11,7 +11,7 @@ constexpr int kReadPastEnd = 100; // also a short read
 constexpr int kWriteFailed = 101;
 constexpr int kInvalidNumber = 106;
 
-// The error number that fits an errno value from a failed open.
+// The error number that fits an errno value from a failed open, create or rename.
 int FromOpenErrno(int err);
 
 // Shows the message and ends the process; the address is that of the failing call.

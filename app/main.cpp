@@ -1,4 +1,5 @@
 // Тарлинь: the program's entry. Everything before StartEngine happens before any window exists.
+#include "GameFolder.h"
 #include "Platform.h"
 #include "Random.h"
 #include "Setup.h"
@@ -7,6 +8,7 @@
 #include "u_Start.h"
 
 int main() {
+    EnterGameFolder();
     LoadSongList();
     Randomize(static_cast<std::uint32_t>(os::HighResolutionCounter()));
     LoadSettings();

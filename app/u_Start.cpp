@@ -21,12 +21,15 @@ void CentreWindow() {
     const std::int32_t desktop_h = os::GetSystemMetrics(os::SM_CYSCREEN);
     const std::int32_t desktop_w = os::GetSystemMetrics(os::SM_CXSCREEN);
     // Integer division truncating toward zero, as the position has always been computed; a
-    // window as large as the desktop gets a zero or negative position.
-    engine::OE_SetWndPosition((desktop_w - ScreenWidth) / 2, (desktop_h - ScreenHeight) / 2 - 20);
+    // window as large as the desktop gets a zero or negative position. Worked out in 64 bits so
+    // that no size overflows; the result always fits 32.
+    const std::int64_t x = (std::int64_t{desktop_w} - ScreenWidth) / 2;
+    const std::int64_t y = (std::int64_t{desktop_h} - ScreenHeight) / 2 - 20;
+    engine::OE_SetWndPosition(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
 }
 
 void StartEngine() {
-    if (!engine::BindEngine("DATA\\OMEGA.dll")) {
+    if (!engine::BindEngine(kEngineLibrary)) {
         os::ShowErrorBox("Error", "Error while loading OMEGA Engine");
         std::exit(1);
     }

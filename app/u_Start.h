@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// The engine library, named as the game has always named it (Data/OMEGA.so on this host).
+constexpr const char* kEngineLibrary = "DATA\\OMEGA.dll";
+
 void StartEngine();
 // Places a windowed window in the middle of the desktop, a little above centre.
 void CentreWindow();

@@ -1,5 +1,18 @@
+# The game's file formats as pure functions on bytes, apart so that tests and fuzzers use them
+# without a disk or an engine.
+add_library(tarlin_formats STATIC
+  game/PlayerFile.cpp
+  game/SongListFile.cpp
+  menu/RecordsFile.cpp
+  settings/SetupFile.cpp
+  settings/TextReader.cpp
+)
+target_include_directories(tarlin_formats PUBLIC game menu settings)
+target_link_libraries(tarlin_formats PUBLIC tarlin_common PRIVATE project_warnings)
+
 # The game's code as a library, linked by the executable and by the tests.
 add_library(tarlin_game STATIC
+  app/GameFolder.cpp
   app/Platform.cpp
   app/RunError.cpp
   app/u_Main.cpp
@@ -24,7 +37,7 @@ add_library(tarlin_game STATIC
 )
 target_include_directories(tarlin_game PUBLIC app engine game menu settings ui
                                               ${PROJECT_SOURCE_DIR}/omega/include)
-target_link_libraries(tarlin_game PUBLIC tarlin_common SDL2::SDL2 ${CMAKE_DL_LIBS}
+target_link_libraries(tarlin_game PUBLIC tarlin_formats tarlin_common SDL2::SDL2 ${CMAKE_DL_LIBS}
                                   PRIVATE project_warnings)
 
 add_executable(tarlin app/main.cpp)
@@ -32,6 +45,8 @@ target_link_libraries(tarlin PRIVATE tarlin_game project_warnings)
 set_target_properties(tarlin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${GAME_DIR})
 # The game loads its engine at run time; building the game builds the engine beside it.
 add_dependencies(tarlin OMEGA)
+
+install(TARGETS tarlin RUNTIME DESTINATION ${TARLIN_INSTALL_GAMEDIR})
 
 # The game folder's Setup.ini: a 1024 x 768 window, which gives the quiz's two columns of answers
 # room (the game's own defaults stay 800 x 600, for a missing or broken file). Runs on every build
@@ -53,3 +68,4 @@ add_custom_target(game_setup ALL
   DEPENDS setupini ${TARLIN_SHIPPED_SETUP}
   COMMENT "Default settings file"
   VERBATIM)
+install(FILES ${TARLIN_SHIPPED_SETUP} DESTINATION ${TARLIN_INSTALL_GAMEDIR})

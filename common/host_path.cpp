@@ -40,8 +40,10 @@ std::string FindIgnoringCase(const fs::path& folder, std::string_view wanted) {
 
 } // namespace
 
-fs::path Resolve(std::string_view windows_path) {
-    fs::path result;
+fs::path Resolve(std::string_view windows_path) { return Resolve(fs::path(), windows_path); }
+
+fs::path Resolve(const fs::path& folder, std::string_view windows_path) {
+    fs::path result = folder;
     if (!windows_path.empty() && (windows_path.front() == '\\' || windows_path.front() == '/'))
         result = "/";
     bool parent_exists = true;
@@ -64,15 +66,17 @@ fs::path Resolve(std::string_view windows_path) {
     return result;
 }
 
-fs::path ResolveLibrary(std::string_view windows_path) {
+fs::path ResolveLibrary(std::string_view windows_path) { return ResolveLibrary(fs::path(), windows_path); }
+
+fs::path ResolveLibrary(const fs::path& folder, std::string_view windows_path) {
     constexpr std::string_view dll = ".dll";
     if (windows_path.size() >= dll.size() &&
         cp1251::EqualsIgnoreCase(windows_path.substr(windows_path.size() - dll.size()), dll)) {
         std::string renamed(windows_path.substr(0, windows_path.size() - dll.size()));
         renamed += kLibrarySuffix;
-        return Resolve(renamed);
+        return Resolve(folder, renamed);
     }
-    return Resolve(windows_path);
+    return Resolve(folder, windows_path);
 }
 
 } // namespace hostpath

@@ -13,7 +13,12 @@ namespace hostpath {
 // so a file about to be created gets the name asked for. Names are converted to UTF-8 for the host.
 std::filesystem::path Resolve(std::string_view windows_path);
 
+// As Resolve, for a relative name inside `folder` (a host path, taken as it is); an absolute name
+// ignores the folder.
+std::filesystem::path Resolve(const std::filesystem::path& folder, std::string_view windows_path);
+
 // As Resolve, with a trailing ".dll" replaced by the host's suffix for shared libraries.
 std::filesystem::path ResolveLibrary(std::string_view windows_path);
+std::filesystem::path ResolveLibrary(const std::filesystem::path& folder, std::string_view windows_path);
 
 } // namespace hostpath

@@ -1,8 +1,13 @@
 #include "Omega.h"
 
-#include "host_path.h"
+#include "game_folder.h"
+#include "library_file.h"
 
 #include <dlfcn.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>
@@ -24,10 +29,25 @@ void MaskFloatingPointExceptions() {
 
 [[maybe_unused]] const bool masked_at_start = (MaskFloatingPointExceptions(), true);
 
+// The loader maps a library as its headers describe it and dies on a cut file: check it first.
+bool LooksLoadable(const std::filesystem::path& path) {
+#if !defined(__ELF__)
+    (void)path;
+    return true;
+#else
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return !in.bad() && libfile::IsWholeElfLibrary(bytes);
+#endif
+}
+
 } // namespace
 
 bool BindEngine(const char* windows_path) {
-    void* lib = dlopen(hostpath::ResolveLibrary(windows_path).c_str(), RTLD_NOW | RTLD_LOCAL);
+    const std::filesystem::path path = gamefolder::Library(windows_path);
+    if (!LooksLoadable(path)) return false;
+    void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (lib == nullptr) return false;
     // Look every name up first, so a library lacking one leaves the slots untouched.
 #define OMEGA_LOOKUP(name) void* name##_address = dlsym(lib, #name);

@@ -11,8 +11,9 @@ namespace engine {
 OMEGA_FUNCTIONS(OMEGA_SLOT)
 #undef OMEGA_SLOT
 
-// Loads the library and fills every slot; false when the library does not load or lacks one of
-// the operations (then no slot is left half-filled).
+// Loads the library and fills every slot; false when the library does not load, is not a whole
+// library file (checked before the system loader sees it), or lacks one of the operations (then
+// no slot is left half-filled).
 bool BindEngine(const char* windows_path);
 
 } // namespace engine

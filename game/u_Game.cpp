@@ -5,6 +5,7 @@
 #include "Random.h"
 #include "Setup.h"
 #include "cp1251.h"
+#include "game_folder.h"
 #include "u_Game_Hero.h"
 #include "u_Main.h"
 #include "u_Materials.h"
@@ -21,16 +22,17 @@ using namespace cp1251::literals;
 TGame::TGame() {
     delete Hero; // a quiz created again brings its own player (see OnInit)
     Hero = new T_Hero();
-    const std::int32_t half_w = ScreenWidth / 2, half_h = ScreenHeight / 2;
+    // 64-bit sums: no window size can overflow them.
+    const std::int64_t half_w = ScreenWidth / 2, half_h = ScreenHeight / 2;
     for (std::size_t i = 1; i <= 6; ++i) {
-        const std::int32_t column = i <= 3 ? half_w - 512 : half_w;
-        const std::int32_t row = half_h + 100 * static_cast<std::int32_t>((i - 1) % 3);
+        const std::int64_t column = i <= 3 ? half_w - 512 : half_w;
+        const std::int64_t row = half_h + 100 * static_cast<std::int64_t>((i - 1) % 3);
         Buttons[i] = std::make_unique<T_Button>("", -1, static_cast<float>(column), static_cast<float>(row), 512, 64,
                                                 0.8f);
     }
     for (std::size_t i = 1; i <= 5; ++i) {
         Lamps[i].X = static_cast<float>(ScreenWidth) / 2 + 128 * (static_cast<float>(i) - 3);
-        Lamps[i].Y = static_cast<float>(ScreenHeight - 64);
+        Lamps[i].Y = static_cast<float>(std::int64_t{ScreenHeight} - 64);
     }
 }
 
@@ -73,12 +75,13 @@ void TGame::NextQuestion() {
     const auto correct = static_cast<std::size_t>(Correct);
     Buttons[1]->Id = Buttons[correct]->Id;
     Buttons[correct]->Id = m;
-    engine::Media_Play(("Data\\Mid\\" + Songs[static_cast<std::size_t>(m)].File).c_str(), 1);
+    // The engine opens the file itself: an installed copy hands it the path of the file to read.
+    engine::Media_Play(gamefolder::ForEngine("Data\\Mid\\" + Songs[static_cast<std::size_t>(m)].File).c_str(), 1);
     for (std::size_t k = 1; k <= 6; ++k) Buttons[k]->Caption = Songs[static_cast<std::size_t>(Buttons[k]->Id)].Title;
 }
 
 void TGame::Update() {
-    if (engine::Key_Press(27)) Main->Switch(kMenuScreen, 10);
+    if (engine::Key_Press(KEY_ESCAPE)) Main->Switch(kMenuScreen, 10);
     // One move per tick: once the quiz has moved on in this tick (time out or an answer), a
     // click of the same tick belongs to a question the player never saw and is not judged.
     bool moved = false;

@@ -7,16 +7,11 @@
 
 T_Hero* Hero = nullptr;
 
-namespace {
-constexpr std::string_view kFile = "Data\\Player.txt";
-}
-
 T_Hero::T_Hero()
     : X(static_cast<float>(ScreenWidth) / 2), Y(static_cast<float>(ScreenHeight) / 2) {
-    files::TextReader in(kFile);
-    Name = in.ReadLine().substr(0, kMaxNameLength);
+    Name = ParsePlayerName(files::ReadAll(kPlayerFile));
 }
 
-void T_Hero::Save() const { files::WriteAtomically(kFile, Name + "\r\n"); }
+void T_Hero::Save() const { files::WriteAtomically(kPlayerFile, SerializePlayerName(Name)); }
 
 void T_Hero::Draw() const { engine::SSprite_Draw(TexMenu[2], X - 32, Y - 32, 64, 64, 255, 0, 1); }

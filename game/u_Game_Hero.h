@@ -2,10 +2,13 @@
 // "Data\Player.txt" between runs) and the score of the game being played or last played.
 #pragma once
 
+#include "PlayerFile.h"
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 
-constexpr std::size_t kMaxNameLength = 100;
+constexpr std::string_view kPlayerFile = "Data\\Player.txt";
 
 class T_Hero {
 public:

@@ -2,12 +2,6 @@
 
 #include "Files.h"
 
-std::array<TSong, kSongCount> Songs;
+SongList Songs;
 
-void LoadSongList() {
-    files::TextReader in("Data\\List.txt");
-    for (TSong& song : Songs) {
-        song.File = in.ReadLine();
-        song.Title = in.ReadLine();
-    }
-}
+void LoadSongList() { Songs = ParseSongList(files::ReadAll("Data\\List.txt")); }

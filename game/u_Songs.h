@@ -2,16 +2,9 @@
 // show, read once from "Data\List.txt" before anything else starts.
 #pragma once
 
-#include <array>
-#include <string>
+#include "SongListFile.h"
 
-struct TSong {
-    std::string File;  // relative to "Data\Mid\"
-    std::string Title; // Windows-1251
-};
-
-constexpr int kSongCount = 50;
-extern std::array<TSong, kSongCount> Songs; // indexed by melody number 0..49
+extern SongList Songs; // indexed by melody number 0..49
 
 // Lines 2n+1 and 2n+2 of the list are the file and title of melody n; a list that ends early
 // leaves the rest empty.

@@ -12,8 +12,8 @@
 using namespace cp1251::literals;
 
 T_Win::T_Win()
-    : BackButton(new T_Button("Назад"_w1251.str(), 0, static_cast<float>(ScreenWidth - 400) / 2,
-                              static_cast<float>(ScreenHeight - 128), 400, 64, 0.8f)) {}
+    : BackButton(new T_Button("Назад"_w1251.str(), 0, static_cast<float>(std::int64_t{ScreenWidth} - 400) / 2,
+                              static_cast<float>(std::int64_t{ScreenHeight} - 128), 400, 64, 0.8f)) {}
 
 void T_Win::Update() {
     if (BackButton->Update()) Main->Switch(kMenuScreen, 5);

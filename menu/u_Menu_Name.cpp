@@ -12,7 +12,7 @@ using namespace cp1251::literals;
 
 namespace {
 
-// Keys A to Z by virtual-key code - 65, as the Russian layout places the letters.
+// Keys A to Z by virtual-key code - KEY_A, as the Russian layout places the letters.
 constexpr auto& kLower = "фисвуапршолдьтщзйкыегмцчня"_w1251;
 constexpr auto& kUpper = "ФИСВУАПРШОЛДЬТЩЗЙКЫЕГМЦЧНЯ"_w1251;
 
@@ -28,20 +28,20 @@ constexpr auto& kHa = "хХ"_w1251;
 constexpr auto& kHard = "ъЪ"_w1251;
 constexpr auto& kE = "эЭ"_w1251;
 const LetterKey kLetterKeys[] = {
-    {186, kZhe.view().substr(0, 1), kZhe.view().substr(1)}, {188, kBe.view().substr(0, 1), kBe.view().substr(1)},
-    {190, kYu.view().substr(0, 1), kYu.view().substr(1)},   {219, kHa.view().substr(0, 1), kHa.view().substr(1)},
-    {221, kHard.view().substr(0, 1), kHard.view().substr(1)}, {222, kE.view().substr(0, 1), kE.view().substr(1)},
+    {KEY_SEMICOLON, kZhe.view().substr(0, 1), kZhe.view().substr(1)}, {KEY_COMMA, kBe.view().substr(0, 1), kBe.view().substr(1)},
+    {KEY_PERIOD, kYu.view().substr(0, 1), kYu.view().substr(1)},   {KEY_LEFT_BRACKET, kHa.view().substr(0, 1), kHa.view().substr(1)},
+    {KEY_RIGHT_BRACKET, kHard.view().substr(0, 1), kHard.view().substr(1)}, {KEY_APOSTROPHE, kE.view().substr(0, 1), kE.view().substr(1)},
 };
 
 } // namespace
 
 T_M_Name::T_M_Name()
     : Text(Hero->Name),
-      Button(std::make_unique<T_Button>("Далее"_w1251.str(), 1, static_cast<float>(ScreenWidth - 400) / 2,
+      Button(std::make_unique<T_Button>("Далее"_w1251.str(), 1, static_cast<float>(std::int64_t{ScreenWidth} - 400) / 2,
                                         static_cast<float>(ScreenHeight) / 1.5f, 400, 64, 0.8f)) {}
 
 void T_M_Name::Update() {
-    const bool confirmed = Button->Update() || engine::Key_Press(13);
+    const bool confirmed = Button->Update() || engine::Key_Press(KEY_ENTER);
     if (!confirmed) {
         ScanKeyboard();
         return;
@@ -54,17 +54,17 @@ void T_M_Name::Update() {
 void T_M_Name::ScanKeyboard() {
     Blink = static_cast<std::uint8_t>(Blink + 8);
     Caret = Blink > 128 ? ' ' : '|';
-    const bool shift = engine::Key_Down(16);
+    const bool shift = engine::Key_Down(KEY_SHIFT);
     for (std::int32_t k = 1; k <= 255; ++k) {
         if (!engine::Key_Press(k)) continue;
-        if (k == 8 || k == 46) {
+        if (k == KEY_BACKSPACE || k == KEY_DELETE) {
             if (!Text.empty()) Text.pop_back();
-        } else if (k >= 48 && k <= 57) {
-            Text += engine::U_IntToStr(k - 48);
-        } else if (k == 32) {
+        } else if (k >= KEY_0 && k <= KEY_9) {
+            Text += engine::U_IntToStr(k - KEY_0);
+        } else if (k == KEY_SPACE) {
             Text += ' ';
-        } else if (k >= 65 && k <= 90) {
-            Text += (shift ? kUpper : kLower).view()[static_cast<std::size_t>(k - 65)];
+        } else if (k >= KEY_A && k <= KEY_Z) {
+            Text += (shift ? kUpper : kLower).view()[static_cast<std::size_t>(k - KEY_A)];
         } else {
             for (const LetterKey& key : kLetterKeys)
                 if (key.vk == k) Text += shift ? key.upper : key.lower;

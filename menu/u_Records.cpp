@@ -6,7 +6,7 @@
 #include "RunError.h"
 #include "Setup.h"
 #include "cp1251.h"
-#include "host_path.h"
+#include "game_folder.h"
 #include "u_Game_Hero.h"
 #include "u_Main.h"
 #include "u_Materials.h"
@@ -23,11 +23,11 @@ using namespace cp1251::literals;
 namespace {
 
 constexpr std::string_view kFile = "records.qur";
-constexpr std::size_t kNameBytes = 100, kScoreOffset = 104;
-
 // The file is opened for reading and writing, so one the game could not save later stops it now.
+// A table that comes with an installed copy is only read: saving writes the player's own.
 void ReadExactly(std::uint8_t* out, std::size_t size) {
-    const int fd = ::open(hostpath::Resolve(kFile).c_str(), O_RDWR | O_CLOEXEC);
+    const gamefolder::Source source = gamefolder::Find(kFile);
+    const int fd = ::open(source.path.c_str(), (source.shipped ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (fd < 0) runerror::Raise(runerror::FromOpenErrno(errno));
     std::size_t done = 0;
     while (done < size) {
@@ -45,47 +45,27 @@ void ReadExactly(std::uint8_t* out, std::size_t size) {
 } // namespace
 
 t_Recs::t_Recs()
-    : BackButton("Назад"_w1251.str(), 0, static_cast<float>(ScreenWidth - 400) / 2,
-                 static_cast<float>(ScreenHeight - 128), 400, 64, 0.8f) {}
+    : BackButton("Назад"_w1251.str(), 0, static_cast<float>(std::int64_t{ScreenWidth} - 400) / 2,
+                 static_cast<float>(std::int64_t{ScreenHeight} - 128), 400, 64, 0.8f) {}
 
 void t_Recs::Load() {
     if (!FileExists(kFile)) {
+        files::RaiseIfPresent(kFile); // the next save would replace a table it could not read
         Reset(); // nothing is written until a game ends
         return;
     }
-    ReadExactly(Entries.data(), Entries.size());
+    std::string bytes(kRecordsFileSize, '\0');
+    ReadExactly(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
+    Entries = *ParseRecords(bytes); // ReadExactly stopped the game on a shorter file
 }
 
-void t_Recs::Save() const {
-    files::WriteAtomically(kFile, std::string_view(reinterpret_cast<const char*>(Entries.data()), Entries.size()));
-}
+void t_Recs::Save() const { files::WriteAtomically(kFile, SerializeRecords(Entries)); }
 
-void t_Recs::Reset() {
-    Entries.fill(0);
-    for (std::size_t n = 1; n <= kRecordCount; ++n) SetEntry(n, "Игрок"_w1251.str(), 0);
-}
+void t_Recs::Reset() { Entries = DefaultRecords(); }
 
-std::string t_Recs::NameOf(std::size_t n) const {
-    const std::uint8_t* e = Entry(n);
-    // A length above 100 comes only from a file the game did not write: it reads as 100.
-    const std::size_t length = std::min<std::size_t>(e[0], kNameBytes);
-    return std::string(reinterpret_cast<const char*>(e + 1), length);
-}
+std::string t_Recs::NameOf(std::size_t n) const { return RecordName(Entries, n); }
 
-std::uint32_t t_Recs::ScoreOf(std::size_t n) const {
-    const std::uint8_t* s = Entry(n) + kScoreOffset;
-    return static_cast<std::uint32_t>(s[0]) | static_cast<std::uint32_t>(s[1]) << 8 |
-           static_cast<std::uint32_t>(s[2]) << 16 | static_cast<std::uint32_t>(s[3]) << 24;
-}
-
-// Only the length byte, the name's own characters and the score change.
-void t_Recs::SetEntry(std::size_t n, const std::string& name, std::uint32_t score) {
-    std::uint8_t* e = Entry(n);
-    const std::size_t length = std::min(name.size(), kNameBytes);
-    e[0] = static_cast<std::uint8_t>(length);
-    std::memcpy(e + 1, name.data(), length);
-    for (std::size_t i = 0; i < 4; ++i) e[kScoreOffset + i] = static_cast<std::uint8_t>(score >> (8 * i));
-}
+std::uint32_t t_Recs::ScoreOf(std::size_t n) const { return RecordScore(Entries, n); }
 
 bool t_Recs::AddScore() {
     const std::int32_t s = Hero->Score;
@@ -101,11 +81,7 @@ bool t_Recs::AddScore() {
             }
         }
     }
-    if (p >= 1) {
-        // The new result takes place p and pushes the ones below down; the tenth leaves.
-        if (p < kRecordCount) std::memmove(Entry(p + 1), Entry(p), (kRecordCount - p) * kRecordSize);
-        SetEntry(p, Hero->Name, static_cast<std::uint32_t>(s));
-    }
+    if (p >= 1) InsertRecord(Entries, p, Hero->Name, static_cast<std::uint32_t>(s)); // the tenth leaves
     Save();
     return result;
 }

@@ -2,13 +2,11 @@
 // the records screen that shows them.
 #pragma once
 
+#include "RecordsFile.h"
 #include "u_Button.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
-
-constexpr std::size_t kRecordCount = 10, kRecordSize = 108, kRecordsFileSize = kRecordCount * kRecordSize;
 
 class t_Recs {
 public:
@@ -27,12 +25,7 @@ public:
     std::uint32_t ScoreOf(std::size_t n) const;
 
     // The file's exact image: bytes nobody reads are kept as they were.
-    std::array<std::uint8_t, kRecordsFileSize> Entries{};
+    RecordsTable Entries{};
     std::uint8_t BestPosition = 11; // the highest entry written in this run; 11: none yet
     T_Button BackButton;
-
-private:
-    std::uint8_t* Entry(std::size_t n) { return Entries.data() + (n - 1) * kRecordSize; }
-    const std::uint8_t* Entry(std::size_t n) const { return Entries.data() + (n - 1) * kRecordSize; }
-    void SetEntry(std::size_t n, const std::string& name, std::uint32_t score);
 };

@@ -1,14 +1,13 @@
 #include "Files.h"
 
 #include "RunError.h"
-#include "host_path.h"
+#include "game_folder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <filesystem>
 #include <utility>
 
@@ -37,7 +36,7 @@ private:
 } // namespace
 
 std::string ReadAll(std::string_view windows_path) {
-    const fs::path path = hostpath::Resolve(windows_path);
+    const fs::path path = gamefolder::ForReading(windows_path);
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) runerror::Raise(runerror::FromOpenErrno(errno));
     std::string data;
@@ -56,8 +55,27 @@ std::string ReadAll(std::string_view windows_path) {
     return data;
 }
 
+bool FollowLinks(fs::path& path) {
+    for (int hops = 0; hops < 40; ++hops) { // the system's own limit for a chain of links
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(path, ec))) return true;
+        const fs::path link = fs::read_symlink(path, ec);
+        if (ec) return false;
+        path = link.is_absolute() ? link : path.parent_path() / link;
+    }
+    return false;
+}
+
+void RaiseIfPresent(std::string_view windows_path) {
+    Fd fd(::open(gamefolder::ForReading(windows_path).c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() >= 0 || errno == ENOENT || errno == ENOTDIR) return;
+    runerror::Raise(runerror::FromOpenErrno(errno));
+}
+
 void WriteAtomically(std::string_view windows_path, std::string_view bytes) {
-    const fs::path target = hostpath::Resolve(windows_path);
+    fs::path target = gamefolder::ForWriting(windows_path);
+    // Renaming over a link would replace the link; the file behind it is the one to replace.
+    if (!FollowLinks(target)) runerror::Raise(runerror::kPathNotFound);
     fs::path temp = target;
     temp += ".tmp";
     Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
@@ -87,44 +105,6 @@ void WriteAtomically(std::string_view windows_path, std::string_view bytes) {
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());
-}
-
-bool ParseInt32(std::string_view run, std::int32_t& out) {
-    if (!run.empty() && run.front() == '+') {
-        run.remove_prefix(1);
-        if (!run.empty() && (run.front() == '-' || run.front() == '+')) return false;
-    }
-    if (run.empty()) return false;
-    const auto [end, ec] = std::from_chars(run.data(), run.data() + run.size(), out);
-    return ec == std::errc{} && end == run.data() + run.size();
-}
-
-std::string TextReader::ReadLine() {
-    if (AtEnd()) return {};
-    const std::size_t lf = data_.find('\n', pos_);
-    const std::size_t end = lf == std::string::npos ? data_.size() : lf;
-    std::string line = data_.substr(pos_, end - pos_);
-    if (lf != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
-    pos_ = lf == std::string::npos ? data_.size() : lf + 1;
-    return line;
-}
-
-void TextReader::SkipLine() { ReadLine(); }
-
-std::int32_t TextReader::ReadInt() {
-    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    while (!AtEnd() && blank(data_[pos_])) ++pos_;
-    if (AtEnd()) return 0;
-    const std::size_t start = pos_;
-    while (!AtEnd() && !blank(data_[pos_])) ++pos_;
-    std::int32_t value = 0;
-    if (!ParseInt32(std::string_view(data_).substr(start, pos_ - start), value))
-        runerror::Raise(runerror::kInvalidNumber);
-    // The rest of the line is not part of the number. The run stopped at a blank or the end; if
-    // that blank is the LF itself, the line is already over.
-    if (!AtEnd() && data_[pos_] != '\n') SkipLine();
-    else if (!AtEnd()) ++pos_;
-    return value;
 }
 
 } // namespace files

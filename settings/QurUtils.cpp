@@ -1,6 +1,6 @@
 #include "QurUtils.h"
 
-#include "host_path.h"
+#include "game_folder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 std::string IntToStr(std::int32_t value) { return std::to_string(value); }
 
 bool FileExists(std::string_view windows_path) {
-    const int fd = ::open(hostpath::Resolve(windows_path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(gamefolder::ForReading(windows_path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     // A folder opens here but is no file to read (on Windows it does not open at all).
     struct stat st {};

@@ -2,11 +2,8 @@
 
 #include "Files.h"
 #include "QurUtils.h"
-#include "cp1251.h"
-
-#include <string>
-
-using namespace cp1251::literals;
+#include "RunError.h"
+#include "SetupFile.h"
 
 std::int32_t ScreenWidth = 800;
 std::int32_t ScreenHeight = 600;
@@ -21,86 +18,46 @@ bool DeveloperMode = false;
 namespace {
 
 constexpr std::string_view kFile = "Setup.ini";
-constexpr std::string_view kHeader = "_brenox game_";
 
-std::string Bool(bool b) { return b ? "TRUE" : "FALSE"; }
+void Use(const SetupValues& v) {
+    ScreenWidth = v.ScreenWidth;
+    ScreenHeight = v.ScreenHeight;
+    ColorDepth = v.ColorDepth;
+    FullScreen = v.FullScreen;
+    VSync = v.VSync;
+    Shadows = v.Shadows;
+    MusicVolume = v.MusicVolume;
+    SoundVolume = v.SoundVolume;
+    DeveloperMode = v.DeveloperMode;
+}
 
 } // namespace
 
 void LoadSettings() {
     if (!FileExists(kFile)) {
+        files::RaiseIfPresent(kFile); // a file the game cannot read is not replaced
         WriteDefaultSettings();
         return;
     }
-    files::TextReader in(kFile);
-    if (in.ReadLine() != kHeader) {
+    const SetupParse parsed = ParseSetup(files::ReadAll(kFile));
+    if (parsed.outcome == SetupParse::kWrongHeader) {
         WriteDefaultSettings();
         return;
     }
-    in.SkipLine(); // title
-    in.SkipLine(); // each value line follows a label line nobody reads
-    ScreenWidth = in.ReadInt();
-    in.SkipLine();
-    ScreenHeight = in.ReadInt();
-    in.SkipLine();
-    ColorDepth = static_cast<std::uint8_t>(in.ReadInt());
-    in.SkipLine();
-    FullScreen = StrToBool(in.ReadLine());
-    in.SkipLine();
-    VSync = StrToBool(in.ReadLine());
-    in.SkipLine();
-    Shadows = StrToBool(in.ReadLine());
-    in.SkipLine();
-    MusicVolume = static_cast<std::uint8_t>(in.ReadInt());
-    in.SkipLine();
-    SoundVolume = static_cast<std::uint8_t>(in.ReadInt());
-    in.SkipLine();
-    DeveloperMode = StrToBool(in.ReadLine());
+    if (parsed.outcome == SetupParse::kBadNumber) runerror::Raise(runerror::kInvalidNumber);
+    Use(parsed.values);
+    // The engine opens an 800 x 600 window for a size of 0 or less; the screens are laid out for
+    // the window they get.
+    if (ScreenWidth <= 0) ScreenWidth = 800;
+    if (ScreenHeight <= 0) ScreenHeight = 600;
 }
 
 void WriteDefaultSettings() {
-    SetDefaultSettings();
+    Use(SetupValues{});
     SaveSettings();
 }
 
-void SetDefaultSettings() {
-    ScreenWidth = 800;
-    ScreenHeight = 600;
-    ColorDepth = 32;
-    FullScreen = false;
-    VSync = false;
-    Shadows = false;
-    MusicVolume = 10;
-    SoundVolume = 10;
-    DeveloperMode = false;
+void SaveSettings() {
+    files::WriteAtomically(kFile, SerializeSetup(SetupValues{ScreenWidth, ScreenHeight, ColorDepth, FullScreen, VSync,
+                                                             Shadows, MusicVolume, SoundVolume, DeveloperMode}));
 }
-
-std::string SettingsText() {
-    const std::string lines[] = {
-        std::string(kHeader),
-        "-Опции-"_w1251.str(),
-        "Ширина:"_w1251.str(),
-        IntToStr(ScreenWidth),
-        "Высота:"_w1251.str(),
-        IntToStr(ScreenHeight),
-        "Цвета:"_w1251.str(),
-        std::to_string(ColorDepth),
-        "Полноэкранный режим:"_w1251.str(),
-        Bool(FullScreen),
-        "Вертикальная синхронизация:"_w1251.str(),
-        Bool(VSync),
-        "Тени:"_w1251.str(),
-        Bool(Shadows),
-        "Громкость музыки:"_w1251.str(),
-        std::to_string(MusicVolume),
-        "Громкость звуков:"_w1251.str(),
-        std::to_string(SoundVolume),
-        "Режим разработчика:"_w1251.str(),
-        Bool(DeveloperMode),
-    };
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
-
-void SaveSettings() { files::WriteAtomically(kFile, SettingsText()); }

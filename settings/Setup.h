@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 extern std::int32_t ScreenWidth;  // W
 extern std::int32_t ScreenHeight; // H
@@ -21,7 +20,3 @@ extern bool DeveloperMode;
 void LoadSettings();
 void WriteDefaultSettings();
 void SaveSettings();
-// Gives every setting its default value, writing nothing.
-void SetDefaultSettings();
-// The file's bytes for the settings as they are now, as SaveSettings writes them.
-std::string SettingsText();

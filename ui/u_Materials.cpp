@@ -1,6 +1,7 @@
 #include "u_Materials.h"
 
 #include "Omega.h"
+#include "game_folder.h"
 
 #include <string>
 
@@ -14,10 +15,15 @@ std::array<std::int32_t, 3> TexButton{};
 std::array<std::array<std::int32_t, 4>, 4> TexMark{};
 
 namespace {
-// Flag 0x40 of the engine's texture load applies the mask loaded last.
-constexpr std::int32_t kPlain = 266, kMasked = 330;
+// TEX_MASKED applies the mask loaded last.
+constexpr std::int32_t kPlain = TEX_PLAIN, kMasked = TEX_MASKED;
 
-std::string Gfx(std::string_view name) { return "Data\\GFX\\" + std::string(name); }
+// The engine opens the files itself: an installed copy hands it the path of the file to read.
+std::string Gfx(std::string_view name) {
+    std::string path = "Data\\GFX\\";
+    path += name;
+    return gamefolder::ForEngine(path);
+}
 
 // "s2.JPG" from "s", 2, ".JPG". Built by appending: GCC 12 at -O3 misreads `"s" + std::string&&`
 // as an overlapping copy (-Wrestrict).
@@ -36,8 +42,9 @@ std::int32_t LoadTexture(std::string_view Name, std::string_view MaskName) {
 }
 
 void LoadAllAssets() {
-    engine::Tex_LoadMaskFromFile("Data\\Font1.gif");
-    Font = engine::Text_LoadFontFromFile("Data\\w_512.GIF", "Data\\Font1.ofi", -1, kMasked);
+    engine::Tex_LoadMaskFromFile(gamefolder::ForEngine("Data\\Font1.gif").c_str());
+    Font = engine::Text_LoadFontFromFile(gamefolder::ForEngine("Data\\w_512.GIF").c_str(),
+                                         gamefolder::ForEngine("Data\\Font1.ofi").c_str(), -1, kMasked);
     TexCursor = LoadTexture("Cur.JPG", "Cur_M.JPG");
     TexTitle = LoadTexture("Name.GIF", "Name_m.GIF");
     for (std::size_t i = 1; i <= 4; ++i) TexMenu[i] = LoadTexture(Numbered("", i, ".JPG"), "1_m.JPG");

@@ -26,8 +26,17 @@ typedef void (*OE_Proc)(void);
 
 /* Procedure kinds of OE_RegProcedure. */
 enum { OE_PROC_DRAW = 0, OE_PROC_INIT = 1, OE_PROC_QUIT = 2 };
-/* Tex_LoadFromFile flag: take the held mask's luminance as the texture's alpha. */
-enum { TEX_USE_MASK = 0x40 };
+/* Tex_LoadFromFile flags: TEX_USE_MASK takes the held mask's luminance as the texture's alpha.
+   The game passes TEX_PLAIN or TEX_MASKED; their other bits are accepted and change nothing here. */
+enum { TEX_USE_MASK = 0x40, TEX_PLAIN = 0x10A, TEX_MASKED = TEX_PLAIN | TEX_USE_MASK };
+/* Windows virtual-key codes of Key_Down and Key_Press that the game names; a letter or digit key
+   is its capital letter's or digit's ASCII code. */
+enum {
+    KEY_BACKSPACE = 8, KEY_ENTER = 13, KEY_SHIFT = 16, KEY_ESCAPE = 27, KEY_SPACE = 32, KEY_DELETE = 46,
+    KEY_0 = '0', KEY_9 = '9', KEY_A = 'A', KEY_Z = 'Z',
+    KEY_SEMICOLON = 186, KEY_COMMA = 188, KEY_PERIOD = 190, /* ; , . on a US keyboard */
+    KEY_LEFT_BRACKET = 219, KEY_RIGHT_BRACKET = 221, KEY_APOSTROPHE = 222 /* [ ] ' */
+};
 
 /* --- Window and loop --- */
 OMEGA_API void OE_RegProcedure(int32_t kind, OE_Proc proc);            /* init once, draw each frame, quit at the end */

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace omega {
@@ -67,8 +68,9 @@ FontParseResult ParseFont(std::string_view text, int atlas_w, int atlas_h) {
             if (!ToInt(f[0], code) || code < 0 || code > 255) return fail("bad code");
             if (!ToInt(f[1], g.x) || !ToInt(f[2], g.y) || !ToInt(f[3], g.w) || !ToInt(f[4], g.h))
                 return fail("bad rectangle");
-            if (g.x < 0 || g.y < 0 || g.w < 0 || g.h < 0 || g.x + g.w > atlas_w ||
-                g.y + g.h > atlas_h)
+            // Summed in 64 bits: a corner near the largest int must not wrap into the atlas.
+            if (g.x < 0 || g.y < 0 || g.w < 0 || g.h < 0 || std::int64_t{g.x} + g.w > atlas_w ||
+                std::int64_t{g.y} + g.h > atlas_h)
                 return fail("rectangle outside the atlas");
             if (!ToFloat(f[5], g.x_offset) || !ToFloat(f[6], g.y_offset) ||
                 !ToFloat(f[7], g.advance) || g.advance < 0)

@@ -1,5 +1,7 @@
 #include "midi_file.h"
 
+#include "midi_reader.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -15,26 +17,9 @@ bool HasTag(Bytes data, std::size_t at, const char (&tag)[5]) {
     return data.size() >= at + 4 && std::memcmp(data.data() + at, tag, 4) == 0;
 }
 
-std::uint32_t BigEndian32(Bytes data, std::size_t at) {
-    return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) |
-           (std::uint32_t{data[at + 2]} << 8) | std::uint32_t{data[at + 3]};
-}
-
 std::uint32_t LittleEndian32(Bytes data, std::size_t at) {
     return std::uint32_t{data[at]} | (std::uint32_t{data[at + 1]} << 8) |
            (std::uint32_t{data[at + 2]} << 16) | (std::uint32_t{data[at + 3]} << 24);
-}
-
-// A variable-length quantity at `pos` (at most four bytes); false when the track ends inside it.
-bool ReadVarLen(Bytes track, std::size_t& pos, std::uint32_t& value) {
-    value = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (pos >= track.size()) return false;
-        const std::uint8_t b = track[pos++];
-        value = (value << 7) | (b & 0x7Fu);
-        if ((b & 0x80u) == 0) return true;
-    }
-    return false;
 }
 
 constexpr int kPercussionChannel = 9;
@@ -50,48 +35,46 @@ struct ChannelFirsts {
 
 void ScanTrack(Bytes track, std::size_t track_index, std::array<int, 16>& bank,
                std::vector<MidiPreset>& found, std::array<ChannelFirsts, 16>& firsts) {
-    std::size_t pos = 0, index = 0;
+    midi::Reader<Bytes> in(track);
+    std::size_t index = 0;
     std::uint64_t time = 0;
     std::uint8_t running = 0;
-    std::uint32_t skip = 0;
-    while (pos < track.size()) {
-        std::uint32_t delta = 0;
-        if (!ReadVarLen(track, pos, delta) || pos >= track.size()) return;
-        time += delta;
+    while (!in.AtEnd()) {
+        const auto delta = in.Vlq();
+        if (!delta || in.AtEnd()) return;
+        time += *delta;
         ++index;
-        std::uint8_t status = track[pos];
+        std::uint8_t status = *in.Peek();
         if (status == 0xFF || status == 0xF0 || status == 0xF7) {
             // Meta and system-exclusive events carry their own length and end running status.
-            pos += status == 0xFF ? 2 : 1;
-            if (pos > track.size() || !ReadVarLen(track, pos, skip)) return;
-            if (skip > track.size() - pos) return;
-            pos += skip;
+            if (!in.Skip(status == 0xFF ? 2 : 1)) return;
+            const auto length = in.Vlq();
+            if (!length || !in.Skip(*length)) return;
             running = 0;
             continue;
         }
         if ((status & 0x80u) != 0) {
             if (status >= 0xF0) return; // no other system message belongs in a file
             running = status;
-            ++pos;
+            in.Byte();
         } else if (running != 0) {
             status = running;
         } else {
             return; // a data byte with no status before it: the track is damaged
         }
         const int kind = status & 0xF0;
-        const std::size_t length = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
-        if (pos + length > track.size()) return;
+        const auto data = in.Take((kind == 0xC0 || kind == 0xD0) ? 1 : 2);
+        if (!data) return;
         const auto channel = static_cast<std::size_t>(status & 0x0F);
-        const int first = track[pos] & 0x7F;
+        const int first = (*data)[0] & 0x7F;
         const EventOrder order{time, track_index, index};
-        if (kind == 0xB0 && first == 0) bank[channel] = track[pos + 1] & 0x7F;
-        if (kind == 0x90 && (track[pos + 1] & 0x7F) != 0) firsts[channel].note = std::min(firsts[channel].note, order);
+        if (kind == 0xB0 && first == 0) bank[channel] = (*data)[1] & 0x7F;
+        if (kind == 0x90 && ((*data)[1] & 0x7F) != 0) firsts[channel].note = std::min(firsts[channel].note, order);
         if (kind == 0xC0) {
             firsts[channel].program = std::min(firsts[channel].program, order);
             found.push_back(channel == kPercussionChannel ? MidiPreset{kPercussionBank, first}
                                                           : MidiPreset{bank[channel], first});
         }
-        pos += length;
     }
 }
 
@@ -121,12 +104,13 @@ MidiUse ScanMidi(Bytes smf) {
     MidiUse use;
     std::array<int, 16> bank{};
     std::array<ChannelFirsts, 16> firsts{};
-    std::size_t pos = 0, track = 0;
-    while (pos + 8 <= smf.size()) {
-        const std::uint32_t size = BigEndian32(smf, pos + 4);
-        const std::size_t available = std::min<std::size_t>(size, smf.size() - pos - 8);
-        if (HasTag(smf, pos, "MTrk")) ScanTrack(smf.subspan(pos + 8, available), track++, bank, use.presets, firsts);
-        pos += 8 + available;
+    std::size_t track = 0;
+    midi::Reader<Bytes> in(smf);
+    while (in.Left() >= 8) {
+        const Bytes tag = *in.Take(4);
+        const std::uint32_t size = *in.BigEndian(4);
+        const Bytes body = *in.Take(std::min<std::size_t>(size, in.Left())); // a cut chunk is read as far as it goes
+        if (HasTag(tag, 0, "MTrk")) ScanTrack(body, track++, bank, use.presets, firsts);
     }
     for (std::size_t c = 0; c < firsts.size(); ++c) {
         if (firsts[c].note < firsts[c].program) {

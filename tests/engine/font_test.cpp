@@ -49,6 +49,10 @@ TEST(FontParse, RejectsDamagedDescriptions) {
         {"negative size", std::string(kHeader) + "65 0 0 -8 8 0 0 8\n"},
         {"right of the atlas", std::string(kHeader) + "65 60 0 8 8 0 0 8\n"},
         {"below the atlas", std::string(kHeader) + "65 0 57 8 8 0 0 8\n"},
+        // x + w and y + h wrap around in 32 bits to a small or negative sum
+        {"x at the largest int", std::string(kHeader) + "65 2147483647 0 8 8 0 0 8\n"},
+        {"y at the largest int", std::string(kHeader) + "65 0 2147483647 8 8 0 0 8\n"},
+        {"size at the largest int", std::string(kHeader) + "65 1 1 2147483647 2147483647 0 0 8\n"},
         {"negative advance", std::string(kHeader) + "65 0 0 8 8 0 0 -1\n"},
         {"infinite offset", std::string(kHeader) + "65 0 0 8 8 inf 0 8\n"},
         {"code twice", std::string(kHeader) + "65 0 0 8 8 0 0 8\n65 8 0 8 8 0 0 8\n"},

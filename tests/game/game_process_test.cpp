@@ -121,4 +121,52 @@ TEST(RecordsFile, AFileThatCanBeReadButNotWrittenStopsTheGameAtStart) {
     EXPECT_NE(r.error_output.find("Error: Runtime error 5 at "), std::string::npos) << r.error_output;
 }
 
+// A file that is there but does not open for reading is never taken for a missing one: the game
+// stops with run-time error 5 before it could put defaults in its place.
+TEST(PlayerFiles, AFileThatCannotBeReadIsNeverReplaced) {
+    const std::string settings = "_brenox game_\r\nx\r\nx\r\n1024\r\nx\r\n768\r\n";
+    const struct {
+        const char* file;
+        std::string bytes;
+        mode_t mode;
+    } cases[] = {{"records.qur", DefaultTable(), 0200}, {"records.qur", DefaultTable(), 0},
+                 {"Setup.ini", settings, 0200}, {"Setup.ini", settings, 0}};
+    for (const auto& c : cases) {
+        GameFolder game;
+        game.Run(); // writes Setup.ini
+        game.Write(c.file, c.bytes);
+        ASSERT_EQ(chmod((game.Path() / c.file).c_str(), c.mode), 0);
+        const Result r = game.Run(PlayWholeGameAnsweringButtonOne() + "quit\n", false, /*as_nobody=*/geteuid() == 0);
+        EXPECT_EQ(r.exit_code, 5) << c.file << " " << c.mode << ": " << r.error_output;
+        EXPECT_NE(r.error_output.find("Error: Runtime error 5 at "), std::string::npos) << r.error_output;
+        EXPECT_EQ(r.Find("@tick"), -1) << c.file << ": stopped before the first tick";
+        ASSERT_EQ(chmod((game.Path() / c.file).c_str(), 0644), 0);
+        EXPECT_EQ(game.Read(c.file), c.bytes) << c.file << " " << c.mode;
+        EXPECT_FALSE(game.Exists(std::string(c.file) + ".tmp"));
+    }
+}
+
+// The table and the name are saved through a symbolic link into the file it points to.
+TEST(PlayerFiles, SavingThroughASymbolicLinkKeepsTheLink) {
+    GameFolder game;
+    std::filesystem::create_directory(game.Path() / "kept");
+    game.Write("kept/table", DefaultTable());
+    game.Write("kept/name", "Tester\r\n");
+    std::filesystem::create_symlink("kept/table", game.Path() / "records.qur");
+    game.Remove("Data/Player.txt");
+    std::filesystem::create_symlink("../kept/name", game.Path() / "Data/Player.txt");
+    std::string s = PlayWholeGameAnsweringButtonOne() + ClickAt(400, 504) + kFade; // back to the menu
+    s += ClickAt(464, 332) + kFade + "press key 65\nrun 1\nrelease key 65\nrun 1\n"; // "ф" after the name
+    s += "press key 13\nrun 1\nrelease key 13\n" + kFade + "quit\n";
+    const Result r = game.Run(s);
+    ASSERT_EQ(r.exit_code, 0) << r.error_output;
+    for (const char* link : {"records.qur", "Data/Player.txt"})
+        EXPECT_TRUE(std::filesystem::is_symlink(game.Path() / link)) << link;
+    const std::string table = game.Read("kept/table");
+    ASSERT_EQ(table.size(), 1080u);
+    EXPECT_EQ(table.substr(0, 7), "\x06Tester") << "the game's result went into the linked file";
+    EXPECT_EQ(game.Read("kept/name"), "Tester\xF4\r\n");
+    EXPECT_FALSE(game.Exists("kept/table.tmp"));
+}
+
 } // namespace

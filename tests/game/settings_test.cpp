@@ -132,6 +132,27 @@ TEST_F(Settings, AFileThatEndsEarlyGivesZerosAndFalse) {
     EXPECT_FALSE(DeveloperMode);
 }
 
+// The engine opens an 800 x 600 window for a size of 0 or less: each side on its own, and the
+// screens are laid out for that window. The file itself stays as it is.
+TEST_F(Settings, ASizeOfZeroOrLessIsTheWindowsOwn800By600) {
+    const struct {
+        const char *w, *h;
+        std::int32_t width, height;
+    } cases[] = {{"0", "0", 800, 600},           {"-2147483648", "-1", 800, 600}, {"1", "-2147483648", 1, 600},
+                 {"-5", "2147483647", 800, 2147483647}, {"1024", "768", 1024, 768}};
+    for (const auto& c : cases) {
+        auto lines = DefaultLines();
+        lines[3] = c.w;
+        lines[5] = c.h;
+        const std::string file = FileOf(lines);
+        Write("Setup.ini", file);
+        LoadSettings();
+        EXPECT_EQ(ScreenWidth, c.width) << c.w;
+        EXPECT_EQ(ScreenHeight, c.height) << c.h;
+        EXPECT_EQ(Read("Setup.ini"), file);
+    }
+}
+
 using SettingsDeathTest = Settings;
 
 TEST_F(SettingsDeathTest, ANumberThatDoesNotParseIsRunTimeError106) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 using game_run::GameFolder;
@@ -82,12 +84,55 @@ TEST(Startup, AnEngineThatDoesNotLoadOrLacksAnOperationIsReported) {
     }
 }
 
+// The system loader dies (SIGBUS) on a library cut short; the game checks the file first.
+TEST(Startup, ACutOrDamagedEngineLibraryIsReportedAsNotLoading) {
+    for (const std::uintmax_t cut : {std::uintmax_t{1}, std::uintmax_t{64}, std::uintmax_t{5000},
+                                     std::uintmax_t{40000}, std::uintmax_t{90000}, std::uintmax_t{0}}) {
+        GameFolder game;
+        const auto library = game.Path() / "Data/OMEGA.so";
+        const auto size = std::filesystem::file_size(library);
+        if (cut == 0) { // whole, but its program headers pointed past the end
+            std::fstream f(library, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(32);
+            const char far[8] = {0, 0, 0, 0, 0, 0, 0, 0x10};
+            f.write(far, 8);
+        } else {
+            ASSERT_LT(cut, size);
+            std::filesystem::resize_file(library, cut);
+        }
+        const Result r = game.Run();
+        EXPECT_EQ(r.exit_code, 1) << "cut at " << cut << ": " << r.error_output;
+        EXPECT_EQ(r.error_output, "Error: Error while loading OMEGA Engine\n") << cut;
+        EXPECT_FALSE(r.traced);
+    }
+}
+
 TEST(Startup, TheEngineIsFoundWhateverTheLetterCaseOfItsFolder) {
     GameFolder game;
     std::filesystem::rename(game.Path() / "Data", game.Path() / "data");
     const Result r = game.Run();
     EXPECT_TRUE(r.traced) << r.error_output;
     EXPECT_EQ(r.exit_code, 0);
+}
+
+// A size of 0 or less gets the engine's 800 x 600 window, and every screen is laid out for it:
+// the run draws exactly what a run at 800 x 600 draws.
+TEST(Startup, ASizeOfZeroOrLessPlaysAsThe800By600WindowItGets) {
+    const std::string script = "run 100\nmouse 208 332\nrun 1\nframe\nmouse 464 332\npress mouse 1\nrun 1\n"
+                               "release mouse 1\nrun 100\nframe\nquit\n"; // the menu, then the name entry
+    std::vector<std::string> expected;
+    for (const std::string size : {"800\r\nx\r\n600", "0\r\nx\r\n-2147483648", "-2147483648\r\nx\r\n0"}) {
+        GameFolder game;
+        const std::string file = "_brenox game_\r\nx\r\nx\r\n" + size + "\r\n";
+        game.Write("Setup.ini", file);
+        const Result r = game.Run(script, true);
+        ASSERT_EQ(r.exit_code, 0) << r.error_output;
+        EXPECT_GE(r.Find("OE_SetScreenOptions 800 600 "), 0);
+        EXPECT_GE(r.Find("OE_SetWndPosition 112 64"), 0);
+        EXPECT_EQ(game.Read("Setup.ini"), file) << "the file stays as it is";
+        if (expected.empty()) expected = r.trace;
+        else EXPECT_EQ(r.trace, expected) << size;
+    }
 }
 
 } // namespace

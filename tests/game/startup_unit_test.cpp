@@ -43,6 +43,10 @@ TEST_F(Centring, WindowPositionsForDesktopAndWindowSizes) {
         {1920, 1080, 1024, 768, "448 136"},
         {640, 480, 800, 600, "-80 -80"},  // larger than the desktop: not clamped
         {0, 0, 800, 601, "-400 -320"},    // desktop unknown
+        // The extremes of 32 bits (only set directly: the settings never give a size below 1).
+        {0, 0, -2147483647 - 1, -2147483647 - 1, "1073741824 1073741804"},
+        {2147483647, 2147483647, -2147483647 - 1, -2147483647 - 1, "2147483647 2147483627"},
+        {-2147483647 - 1, 0, 2147483647, 2147483647, "-2147483647 -1073741843"},
     };
     for (const auto& c : cases) {
         g_desktop_w = c.desktop_w;

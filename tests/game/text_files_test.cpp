@@ -1,4 +1,4 @@
-#include "Files.h"
+#include "TextReader.h"
 #include "in_process.h"
 #include "u_Songs.h"
 

@@ -131,7 +131,8 @@ TEST(MidiSynth, EachMelodyStartsOnAFreshSynthesiser) {
         Render(*synth, 0.3);
         // No program change at all: the channel plays its default, the piano, at A4.
         ASSERT_TRUE(synth->Play(MidiTrack().Note(0, 69, 960).File(), 1));
-        const auto held = Slice(Render(*synth, 0.8), 0.2, 0.8);
+        const auto mono = Render(*synth, 0.8);
+        const auto held = Slice(mono, 0.2, 0.8);
         EXPECT_GT(musictest::Rms(held), 0.005) << "silent";
         EXPECT_NEAR(musictest::DominantFrequency(held, kRate), 440.0, 440.0 * 0.01);
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -178,13 +179,16 @@ void OE_Init(int32_t flags, int32_t reserved) {
     s.trace.push_back("@timer-active " + std::to_string(s.timer ? s.timer[0] : -1));
     s.trace.push_back("@init");
     if (s.init != nullptr) s.init();
-    std::ifstream script("engine-script.txt");
+    // The script and the trace live in the folder the test names, else in the working directory.
+    const char* folder = std::getenv("ENGINE_DOUBLE_FOLDER");
+    const std::string at = folder != nullptr ? std::string(folder) + "/" : "";
+    std::ifstream script(at + "engine-script.txt");
     std::stringstream text;
     text << script.rdbuf();
     RunScript(text.str());
     s.trace.push_back("@quit");
     if (s.quit_proc != nullptr) s.quit_proc();
-    std::ofstream out("engine-trace.txt", std::ios::binary);
+    std::ofstream out(at + "engine-trace.txt", std::ios::binary);
     for (const std::string& line : s.trace) out << line << '\n';
 }
 

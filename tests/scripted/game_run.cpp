@@ -55,6 +55,7 @@ GameFolder::GameFolder(const std::string& engine_library) {
             std::to_string(++g_counter));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "Data");
+    start_dir_ = dir_;
     fs::copy_file(GAME_EXE, dir_ / "tarlin");
     fs::copy_file(engine_library, dir_ / "Data" / "OMEGA.so");
     Write("Data/List.txt", DefaultSongList());
@@ -102,16 +103,22 @@ std::unique_ptr<Launched> GameFolder::Launch(bool display, bool as_nobody) const
     if (as_nobody) fs::permissions(dir_, fs::perms::all, fs::perm_options::add);
     const pid_t pid = fork();
     if (pid == 0) {
-        if (chdir(dir_.c_str()) != 0) _exit(120);
-        const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (chdir(start_dir_.c_str()) != 0) _exit(120);
+        const int err = open((dir_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err < 0 || dup2(err, 2) < 0) _exit(121);
         if (!display) {
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
         }
+        setenv("ENGINE_DOUBLE_FOLDER", dir_.c_str(), 1);
+        for (const auto& [name, value] : env_) {
+            if (value) setenv(name.c_str(), value->c_str(), 1);
+            else unsetenv(name.c_str());
+        }
         constexpr gid_t kNobody = 65534;
         if (as_nobody && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(123);
-        execl("./tarlin", "tarlin", static_cast<char*>(nullptr));
+        // argv[0] names no folder: the game must find its own without it.
+        execl((dir_ / "tarlin").c_str(), "tarlin", static_cast<char*>(nullptr));
         _exit(122);
     }
     return std::make_unique<Launched>(pid);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,8 +64,15 @@ public:
     // Copies the built game's data (art, font, melodies) into the folder.
     void CopyGameData() const;
 
+    // By default the game starts in its folder; this starts it from another. The engine double
+    // still finds its script and leaves its trace in the game's folder.
+    void StartFrom(const std::filesystem::path& dir) { start_dir_ = dir; }
+    // Sets (or, with nullopt, unsets) a variable of the game's environment.
+    void SetEnv(const std::string& name, std::optional<std::string> value) { env_[name] = std::move(value); }
+
 private:
-    std::filesystem::path dir_;
+    std::filesystem::path dir_, start_dir_;
+    std::map<std::string, std::optional<std::string>> env_;
 };
 
 // The list the folder starts with: "songNN.mid" and "Title NN" for melody NN.

@@ -180,7 +180,7 @@ TEST_F(WindowTest, DrawsReadsInputAndClosesLikeTheGameExpects) {
 
     Close(window);
     EXPECT_TRUE(probe.WaitFor("quit")) << "the quit procedure runs when the window closes";
-    EXPECT_EQ(probe.Wait(), 0);
+    EXPECT_EQ(probe.Wait(), 0) << Slurp(dir_ / "err.txt");
 }
 
 TEST_F(WindowTest, FullScreenScalesThePictureAndMapsTheMouseBack) {
@@ -200,7 +200,7 @@ TEST_F(WindowTest, FullScreenScalesThePictureAndMapsTheMouseBack) {
     Shell("xdotool mousemove --sync " + std::to_string(80 + 2 * 100) + " " + std::to_string(2 * 50) + " click 1");
     EXPECT_TRUE(probe.WaitFor("mouse 1 100 50")) << probe.Output();
     Close(window);
-    EXPECT_EQ(probe.Wait(), 0);
+    EXPECT_EQ(probe.Wait(), 0) << Slurp(dir_ / "err.txt");
 }
 
 TEST_F(WindowTest, AResizedWindowScalesThePictureAndTheMouse) {
@@ -217,7 +217,7 @@ TEST_F(WindowTest, AResizedWindowScalesThePictureAndTheMouse) {
     Shell("xdotool mousemove --sync " + std::to_string(10 + 2 * 100) + " " + std::to_string(20 + 2 * 50) + " click 1");
     EXPECT_TRUE(probe.WaitFor("mouse 1 100 50")) << probe.Output();
     Close(window);
-    EXPECT_EQ(probe.Wait(), 0);
+    EXPECT_EQ(probe.Wait(), 0) << Slurp(dir_ / "err.txt");
 }
 
 TEST_F(WindowTest, APointerAlreadyOverTheWindowClicksWhereItIsWithoutMoving) {
@@ -233,7 +233,7 @@ TEST_F(WindowTest, APointerAlreadyOverTheWindowClicksWhereItIsWithoutMoving) {
     Shell("xdotool click 1");
     EXPECT_TRUE(probe.WaitFor("mouse 1 " + at)) << probe.Output();
     Close(FindWindow());
-    EXPECT_EQ(probe.Wait(), 0);
+    EXPECT_EQ(probe.Wait(), 0) << Slurp(dir_ / "err.txt");
 }
 
 TEST_F(WindowTest, WithoutADisplayItSaysWhyAndExitsWithOne) {

@@ -5,9 +5,11 @@
 //   tarlin_gfx font <font file> <pixel size> <output folder>
 //   tarlin_gfx sheet <game folder> <output.png>
 //   tarlin_gfx outline <font file> <pixel size> <text>   (SVG path data, for lettering in sources)
+//   tarlin_gfx png <source.svg> <size> <output.png>       (a square picture: the program's icons)
 #include "catalogue.h"
 #include "contact_sheet.h"
 #include "font_atlas.h"
+#include "svg_raster.h"
 
 #include <charconv>
 #include <exception>
@@ -24,7 +26,8 @@ int Usage() {
                  "  tarlin_gfx images <catalogue.txt> <output folder>\n"
                  "  tarlin_gfx font <font file> <pixel size> <output folder>\n"
                  "  tarlin_gfx sheet <game folder> <output.png>\n"
-                 "  tarlin_gfx outline <font file> <pixel size> <text>\n";
+                 "  tarlin_gfx outline <font file> <pixel size> <text>\n"
+                 "  tarlin_gfx png <source.svg> <size> <output.png>\n";
     return 2;
 }
 
@@ -52,6 +55,13 @@ int Run(std::span<char*> args) {
         gfx::WriteFont(font, args[4], "w_512.GIF", "Font1.gif", "Font1.ofi");
     } else if (command == "sheet" && args.size() == 4) {
         gfx::WriteContactSheet(args[2], args[3]);
+    } else if (command == "png" && args.size() == 5) {
+        const std::string size_text = args[3];
+        int size = 0;
+        const auto [end, ec] = std::from_chars(size_text.data(), size_text.data() + size_text.size(), size);
+        if (ec != std::errc{} || end != size_text.data() + size_text.size() || size < 1 || size > 4096)
+            throw std::runtime_error("bad size: " + size_text);
+        gfx::RenderSvgToPng(args[2], size, size, args[4]);
     } else if (command == "outline" && args.size() == 5) {
         std::cout << gfx::TextOutlinePath(args[2], PixelSize(args[3]), args[4], 0, 0) << "\n";
     } else {

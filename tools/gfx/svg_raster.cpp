@@ -28,21 +28,33 @@ struct HandleFree {
     throw std::runtime_error(svg.string() + ": " + why);
 }
 
-} // namespace
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceFree>;
 
-Rgba RenderSvg(const std::filesystem::path& svg, int w, int h) {
+SurfacePtr Render(const std::filesystem::path& svg, int w, int h) {
     GError* error = nullptr;
     std::unique_ptr<RsvgHandle, HandleFree> handle(rsvg_handle_new_from_file(svg.c_str(), &error));
     if (!handle) Fail(svg, error);
 
-    std::unique_ptr<cairo_surface_t, SurfaceFree> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
     std::unique_ptr<cairo_t, ContextFree> cr(cairo_create(surface.get()));
     const RsvgRectangle viewport{0, 0, static_cast<double>(w), static_cast<double>(h)};
     if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error)) Fail(svg, error);
     cairo_surface_flush(surface.get());
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error(svg.string() + ": " + cairo_status_to_string(cairo_status(cr.get())));
+    return surface;
+}
+
+} // namespace
+
+void RenderSvgToPng(const std::filesystem::path& svg, int w, int h, const std::filesystem::path& png) {
+    const SurfacePtr surface = Render(svg, w, h);
+    const cairo_status_t status = cairo_surface_write_to_png(surface.get(), png.c_str());
+    if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(png.string() + ": " + cairo_status_to_string(status));
+}
+
+Rgba RenderSvg(const std::filesystem::path& svg, int w, int h) {
+    const SurfacePtr surface = Render(svg, w, h);
 
     // Cairo keeps premultiplied ARGB in native 32-bit words; the engine wants straight RGBA.
     Rgba out(w, h);

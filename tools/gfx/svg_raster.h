@@ -10,4 +10,7 @@ namespace gfx {
 // cairo; throws std::runtime_error when the file cannot be read or rendered.
 Rgba RenderSvg(const std::filesystem::path& svg, int w, int h);
 
+// Renders an SVG file into a w x h PNG file with its transparency (the program's icons).
+void RenderSvgToPng(const std::filesystem::path& svg, int w, int h, const std::filesystem::path& png);
+
 } // namespace gfx

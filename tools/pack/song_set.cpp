@@ -1,5 +1,7 @@
 #include "song_set.h"
 
+#include "game_folder.h"
+
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -50,9 +52,9 @@ bool WriteAtomically(const fs::path& path, const std::string& bytes, std::string
 } // namespace
 
 fs::path UserDataFolder(const char* xdg_data_home, const char* home) {
-    if (xdg_data_home != nullptr && xdg_data_home[0] == '/') return fs::path(xdg_data_home) / "tarlin";
-    if (home != nullptr && home[0] != '\0') return fs::path(home) / ".local" / "share" / "tarlin";
-    return {};
+    // The game's own rule, so that both find the same folder.
+    const fs::path root = gamefolder::UserDataRoot(xdg_data_home != nullptr ? xdg_data_home : "", home != nullptr ? home : "");
+    return root.empty() ? root : root / gamefolder::kUserFolderName;
 }
 
 std::string ListBytes(const std::vector<ListEntry>& entries) {

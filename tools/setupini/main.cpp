@@ -2,8 +2,8 @@
 //   writes a settings file for a WIDTH x HEIGHT window, every other value the game's default, in
 //   the game's own format (its own serialiser makes the bytes); an existing file is left alone
 //   unless --replace is given, since it may hold the player's own settings.
-#include "Setup.h"
-#include "Files.h"
+#include "TextReader.h"
+#include "SetupFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -34,10 +34,10 @@ int main(int argc, char** argv) {
     if (!ParseSize(argv[arg + 1], width) || !ParseSize(argv[arg + 2], height)) return Usage();
     if (!replace && std::filesystem::exists(out_path)) return 0;
 
-    SetDefaultSettings();
-    ScreenWidth = width;
-    ScreenHeight = height;
-    const std::string bytes = SettingsText();
+    SetupValues values; // the game's defaults
+    values.ScreenWidth = width;
+    values.ScreenHeight = height;
+    const std::string bytes = SerializeSetup(values);
 
     std::filesystem::path temp = out_path;
     temp += ".tmp";
