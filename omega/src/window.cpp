@@ -1,8 +1,12 @@
 #include "window.h"
 
 #include "cp1251.h"
+#include "display_scale.h"
 #include "render.h"
 #include "vkeys.h"
+#include "window_fit.h"
+
+#include <algorithm>
 
 #include <thread>
 
@@ -15,6 +19,23 @@ Window::~Window() {
     window_.reset();
 }
 
+namespace {
+
+// The window's size and place on the display it would open on, or nothing to open it as asked.
+std::optional<Box> PlaceWindow(int w, int h, const std::optional<std::pair<std::int32_t, std::int32_t>>& at,
+                               double scale) {
+    int display = 0;
+    if (at) {
+        const SDL_Point centre{at->first + w / 2, at->second + h / 2};
+        display = std::max(SDL_GetPointDisplayIndex(&centre), 0);
+    }
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return std::nullopt;
+    return FitWindow(w, h, at, Box{usable.x, usable.y, usable.w, usable.h}, scale);
+}
+
+} // namespace
+
 bool Window::Open(std::string& error) {
     const ScreenOptions& s = engine_.screen;
     const int w = s.width > 0 ? s.width : 800;
@@ -22,6 +43,15 @@ bool Window::Open(std::string& error) {
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     if (engine_.position) std::tie(x, y) = *engine_.position;
     int win_w = w, win_h = h;
+    if (!s.fullscreen) {
+        // Drawing and input stay W x H whatever size the window gets: the logical size maps both.
+        if (const auto fitted = PlaceWindow(w, h, engine_.position, 1)) {
+            x = fitted->x;
+            y = fitted->y;
+            win_w = fitted->w;
+            win_h = fitted->h;
+        }
+    }
     SDL_Rect desktop;
     if (s.fullscreen && SDL_GetDisplayBounds(0, &desktop) == 0) {
         // Cover the desktop from the start, so full screen holds even without a window manager.
@@ -33,7 +63,18 @@ bool Window::Open(std::string& error) {
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI |
                          (s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE);
 
-    window_.reset(SDL_CreateWindow(cp1251::ToUtf8(engine_.caption).c_str(), x, y, win_w, win_h, flags));
+    const std::string title = cp1251::ToUtf8(engine_.caption);
+    window_.reset(SDL_CreateWindow(title.c_str(), x, y, win_w, win_h, flags));
+    // On a dense display W x H pixels would look tiny: the window grows by the display's factor,
+    // then fits the desktop as above. It is made again at its new size and place while still
+    // hidden: moving a hidden window did not take on X11.
+    const double scale = window_ && !s.fullscreen ? DisplayScale(DisplayDpi(window_.get())) : 1;
+    if (scale > 1) {
+        if (const auto fitted = PlaceWindow(w, h, engine_.position, scale)) {
+            window_.reset();
+            window_.reset(SDL_CreateWindow(title.c_str(), fitted->x, fitted->y, fitted->w, fitted->h, flags));
+        }
+    }
     if (!window_) {
         error = SDL_GetError();
         return false;

@@ -2,6 +2,11 @@
 #include "cp1251.h"
 #include "in_process.h"
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -166,6 +171,50 @@ TEST_F(SettingsDeathTest, AFailedSaveLeavesTheOldFileUntouched) {
     std::filesystem::create_directory("Setup.ini.tmp"); // the temporary file cannot be created
     EXPECT_EXIT(LoadSettings(), ::testing::ExitedWithCode(5), "Error: Runtime error 5 at");
     EXPECT_EQ(Read("Setup.ini"), old);
+}
+
+// The game folder the build makes comes with a file for a 1024 x 768 window, in the game's own
+// bytes, which the game reads as it is and never rewrites.
+TEST_F(Settings, TheShippedFileIsTheGamesOwnForA1024x768Window) {
+    auto lines = DefaultLines();
+    lines[3] = "1024";
+    lines[5] = "768";
+    const std::string shipped = FileOf(lines);
+    std::ifstream in(SHIPPED_SETUP, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    ASSERT_EQ(bytes.str(), shipped) << SHIPPED_SETUP;
+
+    Write("Setup.ini", shipped);
+    LoadSettings();
+    EXPECT_EQ(ScreenWidth, 1024);
+    EXPECT_EQ(ScreenHeight, 768);
+    ScreenWidth = 800;
+    ScreenHeight = 600;
+    ExpectDefaults();
+    EXPECT_EQ(Read("Setup.ini"), shipped);
+}
+
+// The build's tool writes the file only where none is, since it may be the player's own.
+TEST_F(Settings, TheSettingsToolNeverOverwritesAFileUnlessAskedTo) {
+    const auto run = [](const std::string& args) {
+        const int status = std::system((std::string(SETUPINI_EXE) + " " + args + " 2>/dev/null").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    auto lines = DefaultLines();
+    lines[3] = "1280";
+    lines[5] = "720";
+    ASSERT_EQ(run("Setup.ini 1280 720"), 0);
+    EXPECT_EQ(Read("Setup.ini"), FileOf(lines)) << "written where none was";
+    const std::string own = FileOf(DefaultLines());
+    Write("Setup.ini", own);
+    ASSERT_EQ(run("Setup.ini 1024 768"), 0);
+    EXPECT_EQ(Read("Setup.ini"), own) << "the player's own file is kept";
+    ASSERT_EQ(run("--replace Setup.ini 1280 720"), 0);
+    EXPECT_EQ(Read("Setup.ini"), FileOf(lines));
+    for (const char* wrong : {"Setup.ini 1024", "Setup.ini 0 768", "Setup.ini 1024 x", "--replace 1024 768"})
+        EXPECT_EQ(run(wrong), 2) << wrong;
+    EXPECT_EQ(Read("Setup.ini"), FileOf(lines));
 }
 
 } // namespace

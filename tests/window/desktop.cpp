@@ -5,15 +5,71 @@
 // Xlib last: its macros clash with names in other headers.
 #include <X11/Xlib.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace desktop {
 
 bool Pixel::Near(int red, int green, int blue, int tolerance) const {
     return std::abs(r - red) < tolerance && std::abs(g - green) < tolerance &&
            std::abs(b - blue) < tolerance;
+}
+
+VirtualScreen::VirtualScreen(int width, int height, int dpi) {
+    if (const char* d = std::getenv("DISPLAY")) old_display_ = d;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        close(fds[0]);
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        const std::string fd = std::to_string(fds[1]), dots = std::to_string(dpi);
+        // -noreset: the server keeps its state (and the pointer where it was) between clients.
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-dpi", dots.c_str(),
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    // The server writes its display number once it accepts clients.
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (pid_ < 0 || number.empty()) return;
+    display_ = ":" + number;
+    setenv("DISPLAY", display_.c_str(), 1);
+}
+
+VirtualScreen::~VirtualScreen() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (old_display_.empty()) unsetenv("DISPLAY");
+    else setenv("DISPLAY", old_display_.c_str(), 1);
+}
+
+Geometry WindowGeometry(const std::string& window) {
+    // "xwininfo" gives the place on the root window ("Absolute upper-left X:  112").
+    std::istringstream info(Shell("xwininfo -id " + window));
+    Geometry g;
+    for (std::string line; std::getline(info, line);) {
+        const auto value = [&](const std::string& label, int& out) {
+            const auto at = line.find(label);
+            if (at != std::string::npos) out = std::atoi(line.c_str() + at + label.size());
+        };
+        value("Absolute upper-left X:", g.x);
+        value("Absolute upper-left Y:", g.y);
+        value("Width:", g.width);
+        value("Height:", g.height);
+    }
+    return g;
 }
 
 std::string Shell(const std::string& command) {

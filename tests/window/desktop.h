@@ -19,6 +19,29 @@ struct Screenshot {
     bool Empty() const { return pixels.empty(); }
 };
 
+// A virtual X server of its own, for a test that needs a screen of a given size or density: it
+// becomes this process's DISPLAY (so the programs the test starts use it) until it is destroyed.
+class VirtualScreen {
+public:
+    VirtualScreen(int width, int height, int dpi = 96);
+    ~VirtualScreen();
+    VirtualScreen(const VirtualScreen&) = delete;
+    VirtualScreen& operator=(const VirtualScreen&) = delete;
+    bool Running() const { return !display_.empty(); }
+    const std::string& Display() const { return display_; }
+
+private:
+    int pid_ = -1;
+    std::string display_;
+    std::string old_display_;
+};
+
+// A window's place and size on the screen, as the X server has it.
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+Geometry WindowGeometry(const std::string& window);
+
 // Output of a shell command.
 std::string Shell(const std::string& command);
 
