@@ -53,20 +53,22 @@ install(TARGETS tarlin RUNTIME DESTINATION ${TARLIN_INSTALL_GAMEDIR})
 # room (the game's own defaults stay 800 x 600, for a missing or broken file). Runs on every build
 # but writes only into a game folder that has no settings yet: the file may be the player's own.
 # A pristine copy is kept apart for an installation to ship.
-add_subdirectory(tools/setupini)
-set(TARLIN_SHIPPED_WIDTH 1024)
-set(TARLIN_SHIPPED_HEIGHT 768)
-set(TARLIN_SHIPPED_SETUP ${CMAKE_BINARY_DIR}/shipped/Setup.ini CACHE INTERNAL "")
-add_custom_command(
-  OUTPUT ${TARLIN_SHIPPED_SETUP}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/shipped
-  COMMAND setupini --replace ${TARLIN_SHIPPED_SETUP} ${TARLIN_SHIPPED_WIDTH} ${TARLIN_SHIPPED_HEIGHT}
-  DEPENDS setupini
-  COMMENT "Shipped settings file"
-  VERBATIM)
-add_custom_target(game_setup ALL
-  COMMAND setupini ${GAME_DIR}/Setup.ini ${TARLIN_SHIPPED_WIDTH} ${TARLIN_SHIPPED_HEIGHT}
-  DEPENDS setupini ${TARLIN_SHIPPED_SETUP}
-  COMMENT "Default settings file"
-  VERBATIM)
-install(FILES ${TARLIN_SHIPPED_SETUP} DESTINATION ${TARLIN_INSTALL_GAMEDIR})
+if(NOT CMAKE_CROSSCOMPILING) # a host tool; the Windows zip takes the file from a native build
+  add_subdirectory(tools/setupini)
+  set(TARLIN_SHIPPED_WIDTH 1024)
+  set(TARLIN_SHIPPED_HEIGHT 768)
+  set(TARLIN_SHIPPED_SETUP ${CMAKE_BINARY_DIR}/shipped/Setup.ini CACHE INTERNAL "")
+  add_custom_command(
+    OUTPUT ${TARLIN_SHIPPED_SETUP}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/shipped
+    COMMAND setupini --replace ${TARLIN_SHIPPED_SETUP} ${TARLIN_SHIPPED_WIDTH} ${TARLIN_SHIPPED_HEIGHT}
+    DEPENDS setupini
+    COMMENT "Shipped settings file"
+    VERBATIM)
+  add_custom_target(game_setup ALL
+    COMMAND setupini ${GAME_DIR}/Setup.ini ${TARLIN_SHIPPED_WIDTH} ${TARLIN_SHIPPED_HEIGHT}
+    DEPENDS setupini ${TARLIN_SHIPPED_SETUP}
+    COMMENT "Default settings file"
+    VERBATIM)
+  install(FILES ${TARLIN_SHIPPED_SETUP} DESTINATION ${TARLIN_INSTALL_GAMEDIR})
+endif()
