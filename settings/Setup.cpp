@@ -5,15 +5,16 @@
 #include "RunError.h"
 #include "SetupFile.h"
 
-std::int32_t ScreenWidth = 800;
-std::int32_t ScreenHeight = 600;
-std::uint8_t ColorDepth = 32;
-bool FullScreen = false;
-bool VSync = false;
-bool Shadows = false;
-std::uint8_t MusicVolume = 10;
-std::uint8_t SoundVolume = 10;
-bool DeveloperMode = false;
+// The defaults live in one place, SetupValues.
+std::int32_t ScreenWidth = SetupValues{}.ScreenWidth;
+std::int32_t ScreenHeight = SetupValues{}.ScreenHeight;
+std::uint8_t ColorDepth = SetupValues{}.ColorDepth;
+bool FullScreen = SetupValues{}.FullScreen;
+bool VSync = SetupValues{}.VSync;
+bool Shadows = SetupValues{}.Shadows;
+std::uint8_t MusicVolume = SetupValues{}.MusicVolume;
+std::uint8_t SoundVolume = SetupValues{}.SoundVolume;
+bool DeveloperMode = SetupValues{}.DeveloperMode;
 
 namespace {
 
