@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (fuzz/) with clang and runs each for a short while on its seed
 # corpus, with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer watching.
-#   scripts/ci-fuzz.sh            every target, FUZZ_SECONDS (default 25) each
+#   scripts/ci-fuzz.sh            every target, FUZZ_SECONDS (default 25) each, seed FUZZ_SEED (1)
 #   scripts/ci-fuzz.sh image font only those
 # A target that finds a fault fails the run; its input is kept in build-fuzz/artifacts/.
 set -euo pipefail
@@ -24,7 +24,9 @@ for name in "${targets[@]}"; do
   # New inputs go to a scratch folder; the seeds in the repository stay as they are. Paths are
   # absolute: a target may change its working folder.
   mkdir -p "$work/$name"
-  if "$root/build-fuzz/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 \
+  # One seed, so that a run in CI is the same run each time; long runs with other seeds look for
+  # new faults (see the README).
+  if "$root/build-fuzz/fuzz/fuzz_$name" -seed="${FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 \
        -print_final_stats=1 -artifact_prefix="$root/build-fuzz/artifacts/$name-" \
        "$work/$name" "$root/fuzz/corpus/$name" >"$work/$name.log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$name.log")

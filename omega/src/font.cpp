@@ -26,9 +26,14 @@ bool ToInt(std::string_view s, int& out) {
     return ec == std::errc{} && end == s.data() + s.size();
 }
 
+// Offsets, advances and the line height are pixels: a figure past this is damage, and summed over
+// a line of text it could reach infinity.
+constexpr float kMaxMetric = 65536.0f;
+
 bool ToFloat(std::string_view s, float& out) {
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc{} && end == s.data() + s.size() && std::isfinite(out);
+    return ec == std::errc{} && end == s.data() + s.size() && std::isfinite(out) &&
+           std::fabs(out) <= kMaxMetric;
 }
 
 } // namespace

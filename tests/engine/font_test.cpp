@@ -54,6 +54,8 @@ TEST(FontParse, RejectsDamagedDescriptions) {
         {"y at the largest int", std::string(kHeader) + "65 0 2147483647 8 8 0 0 8\n"},
         {"size at the largest int", std::string(kHeader) + "65 1 1 2147483647 2147483647 0 0 8\n"},
         {"negative advance", std::string(kHeader) + "65 0 0 8 8 0 0 -1\n"},
+        {"an advance no line of text could sum", std::string(kHeader) + "65 0 0 8 8 0 0 6.2e35\n"},
+        {"an offset past any atlas", std::string(kHeader) + "65 0 0 8 8 70000 0 8\n"},
         {"infinite offset", std::string(kHeader) + "65 0 0 8 8 inf 0 8\n"},
         {"code twice", std::string(kHeader) + "65 0 0 8 8 0 0 8\n65 8 0 8 8 0 0 8\n"},
     };
