@@ -32,12 +32,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using packtest::Read;
 
 struct PackRun {
     int status = -1;

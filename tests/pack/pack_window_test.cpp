@@ -26,12 +26,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using packtest::Read;
 
 // The glyph coverage of the font's mask (white is ink), 512 x 512.
 struct Atlas {

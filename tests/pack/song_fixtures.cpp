@@ -10,6 +10,7 @@
 #include <fstream>
 #include <numbers>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -118,6 +119,13 @@ FixtureSet WriteFixtureSet(const fs::path& dir, int extra) {
     WriteBytes(dir / kDamagedFile, std::string(4000, '\x5A'));
     WriteBytes(dir / "album/notes.txt", "liner notes\n");
     return set;
+}
+
+std::string Read(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 } // namespace packtest

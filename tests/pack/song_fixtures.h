@@ -44,6 +44,9 @@ inline const std::string kLongTitle =
     "Очень длинное название песни, которое никак не уместится на кнопке ответа";
 inline const std::string kDamagedFile = "broken/damaged.mp3";
 
+// The whole file's bytes.
+std::string Read(const std::filesystem::path& path);
+
 // A MIDI file playing a flute note for `seconds`.
 std::string MidiTune(double seconds);
 

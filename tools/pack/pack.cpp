@@ -24,13 +24,6 @@ namespace pack {
 
 namespace {
 
-std::string ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string Utf8(std::string_view w1251) { return cp1251::ToUtf8(w1251); }
 
 // "-16.0", or "+3.2" with `sign`.

@@ -14,14 +14,14 @@ namespace fs = std::filesystem;
 
 namespace pack {
 
-namespace {
-
 std::string ReadWhole(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
+
+namespace {
 
 // Written to `temp`, flushed to the disk, then renamed over `path`: a crash leaves either file
 // whole.

@@ -21,6 +21,9 @@ struct ListEntry {
 };
 
 // Data/List.txt: file name and title of each melody, CR LF after every line.
+// The whole file's bytes; empty when it cannot be read.
+std::string ReadWhole(const std::filesystem::path& path);
+
 std::string ListBytes(const std::vector<ListEntry>& entries);
 
 // The file names a list names (its odd lines), for deciding which old files are still in use.
